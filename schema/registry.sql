@@ -1,0 +1,64 @@
+/*
+  Company registry (FIRMA.FDB): the companies and the users.
+
+  Run on a new, empty database created with DEFAULT CHARACTER SET WIN1254:
+    isql-fb -q -i schema/registry.sql /path/FIRMA.FDB
+  No rows are added here, the admin tool adds the first administrator.
+*/
+
+CREATE DOMAIN D_TEXT50 AS VARCHAR(50) CHARACTER SET WIN1254 COLLATE PXW_TURK;
+CREATE DOMAIN D_TEXT100 AS VARCHAR(100) CHARACTER SET WIN1254 COLLATE PXW_TURK;
+CREATE DOMAIN D_TEXT150 AS VARCHAR(150) CHARACTER SET WIN1254 COLLATE PXW_TURK;
+CREATE DOMAIN D_TEXT250 AS VARCHAR(250) CHARACTER SET WIN1254 COLLATE PXW_TURK;
+CREATE DOMAIN D_TEXT255 AS VARCHAR(255) CHARACTER SET WIN1254 COLLATE PXW_TURK;
+CREATE DOMAIN D_MEMO AS BLOB SUB_TYPE TEXT CHARACTER SET WIN1254;
+/* Yes/no values are the texts 'True' and 'False'. */
+CREATE DOMAIN D_FLAG AS VARCHAR(5) CHARACTER SET WIN1254 COLLATE PXW_TURK;
+
+/* Companies and users draw their keys from this one generator,
+   so a company key never equals a user key. */
+CREATE SEQUENCE GEN_FIRMA_TANIM_ID;
+
+CREATE TABLE FIRMA_TANIM (
+  ID            INTEGER NOT NULL,
+  FIRMA_KODU    D_TEXT50,
+  UNVANI        D_TEXT250,
+  ADRES_1       D_TEXT250,
+  ADRES_2       D_TEXT250,
+  POSTA_KODU    D_TEXT50,
+  ILCE          D_TEXT100,
+  IL            D_TEXT100,
+  TELEFON_1     D_TEXT50,
+  TELEFON_2     D_TEXT50,
+  FAKS          D_TEXT50,
+  GSM           D_TEXT50,
+  VERGI_DAIRESI D_TEXT150,
+  VERGI_NO      D_TEXT50,
+  WEB_ADRESI    D_TEXT250,
+  EMAIL_ADRESI  D_TEXT250,
+  OZEL_ALAN_1   D_TEXT150,
+  OZEL_ALAN_2   D_TEXT150,
+  OZEL_ALAN_3   D_TEXT150,
+  OZEL_ALAN_4   D_TEXT150,
+  DATA_YOL      D_TEXT250,
+  NOTLAR        D_MEMO,
+  CONSTRAINT PK_FIRMA_TANIM PRIMARY KEY (ID)
+);
+
+/* SIFRE holds an Argon2id hash string (or, once, a plain password left
+   by an older registry). SIRKET_SEC: the only company the user may open,
+   null for every company. */
+CREATE TABLE KULLANICI (
+  ID            INTEGER NOT NULL,
+  KULLANICI_ADI D_TEXT50,
+  SIFRE         D_TEXT255,
+  EKLE          D_FLAG,
+  SIL           D_FLAG,
+  DEGISTIR      D_FLAG,
+  INCELE        D_FLAG,
+  YONETICI      D_FLAG,
+  SIRKET_SEC    INTEGER,
+  CONSTRAINT PK_KULLANICI PRIMARY KEY (ID)
+);
+
+COMMIT;

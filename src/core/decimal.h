@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <cstdint>
+
+namespace kesif {
+
+// An exact decimal number: an integer mantissa and a number of decimals.
+// Money and quantities travel as Decimal from the database to the windows and
+// back, so sums and amounts never pass through binary floating point.
+class Decimal
+{
+public:
+    Decimal() = default;
+    Decimal(std::int64_t mantissa, int scale) : m_mantissa(mantissa), m_scale(scale) {}
+    static Decimal fromInt(std::int64_t v) { return Decimal(v, 0); }
+    // Parses "1234.5", "-0,25", "1.234,50" is not accepted (no grouping).
+    // Both "." and "," are taken as the decimal mark. Returns false on bad text.
+    static bool parse(const QString& text, Decimal* out);
+    static Decimal fromDouble(double v, int scale);
+
+    std::int64_t mantissa() const { return m_mantissa; }
+    int scale() const { return m_scale; }
+    bool isZero() const { return m_mantissa == 0; }
+
+    // The same value with another number of decimals (rounded half away from zero).
+    Decimal rescaled(int scale) const;
+    double toDouble() const;
+    // Plain text with "." as the decimal mark and all decimals of the scale.
+    QString toString() const;
+
+    Decimal operator+(const Decimal& o) const;
+    Decimal operator-(const Decimal& o) const;
+    Decimal operator*(const Decimal& o) const;
+    Decimal operator-() const { return Decimal(-m_mantissa, m_scale); }
+    Decimal& operator+=(const Decimal& o) { return *this = *this + o; }
+    int compare(const Decimal& o) const;
+    bool operator==(const Decimal& o) const { return compare(o) == 0; }
+    bool operator!=(const Decimal& o) const { return compare(o) != 0; }
+    bool operator<(const Decimal& o) const { return compare(o) < 0; }
+    bool operator>(const Decimal& o) const { return compare(o) > 0; }
+
+private:
+    std::int64_t m_mantissa = 0;
+    int m_scale = 0;
+};
+
+} // namespace kesif
+
+Q_DECLARE_METATYPE(kesif::Decimal)

@@ -1,0 +1,740 @@
+#include "db/dataset.h"
+
+#include "core/decimal.h"
+#include "db/database.h"
+#include "db/dberror.h"
+#include "db/transaction.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace kesif::db {
+
+namespace {
+
+bool isNumeric(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return v.typeId() == qMetaTypeId<Decimal>();
+    }
+}
+
+Decimal toDecimal(const QVariant& v)
+{
+    if (v.typeId() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return Decimal::fromDouble(v.toDouble(), 9);
+    if (isNumeric(v))
+        return Decimal::fromInt(v.toLongLong());
+    Decimal d;
+    Decimal::parse(v.toString(), &d);
+    return d;
+}
+
+bool sameValue(const QVariant& a, const QVariant& b, DataSet::LocateOptions options)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (isNumeric(a) || isNumeric(b)) {
+        Decimal x, y;
+        const bool okA = isNumeric(a) || Decimal::parse(a.toString(), &x);
+        const bool okB = isNumeric(b) || Decimal::parse(b.toString(), &y);
+        if (!okA || !okB)
+            return false;
+        return toDecimal(a) == toDecimal(b);
+    }
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) {
+        const Qt::CaseSensitivity cs = options.testFlag(DataSet::CaseInsensitive) ? Qt::CaseInsensitive
+                                                                                : Qt::CaseSensitive;
+        if (options.testFlag(DataSet::PartialKey))
+            return a.toString().startsWith(b.toString(), cs);
+        return a.toString().compare(b.toString(), cs) == 0;
+    }
+    return a == b;
+}
+
+} // namespace
+
+// ---- Field ----
+
+QString Field::name() const
+{
+    return m_ds->fields()[m_index].name;
+}
+
+bool Field::isNull() const
+{
+    return value().isNull();
+}
+
+QVariant Field::value() const
+{
+    return m_ds->value(m_ds->currentRow(), m_index);
+}
+
+void Field::setValue(const QVariant& v)
+{
+    m_ds->setValue(m_index, v);
+}
+
+qint64 Field::asInt() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        throw DbError::usage(QStringLiteral("Field is null: ") + name());
+    return isNumeric(v) && v.typeId() == qMetaTypeId<Decimal>() ? v.value<Decimal>().rescaled(0).mantissa()
+                                                               : v.toLongLong();
+}
+
+qint64 Field::asInt(qint64 fallback) const
+{
+    return isNull() ? fallback : asInt();
+}
+
+Decimal Field::asDecimal() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        throw DbError::usage(QStringLiteral("Field is null: ") + name());
+    return toDecimal(v);
+}
+
+Decimal Field::asDecimal(const Decimal& fallback) const
+{
+    return isNull() ? fallback : asDecimal();
+}
+
+double Field::asDouble(double fallback) const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return fallback;
+    return v.typeId() == qMetaTypeId<Decimal>() ? v.value<Decimal>().toDouble() : v.toDouble();
+}
+
+QDate Field::asDate() const
+{
+    const QVariant v = value();
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+}
+
+QTime Field::asTime() const
+{
+    const QVariant v = value();
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
+}
+
+QByteArray Field::asBytes() const
+{
+    return value().toByteArray();
+}
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return {};
+    if (v.typeId() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>().toString();
+    return v.toString();
+}
+
+// ---- DataSet ----
+
+DataSet::DataSet(Database* db, Transaction* tr, QObject* parent) : QObject(parent), m_db(db), m_tr(tr)
+{
+    // Connected before any cursor exists, so this runs before the cursor closes.
+    if (m_tr)
+        connect(m_tr, &Transaction::aboutToEnd, this, &DataSet::onTransactionEnding);
+    if (m_db)
+        connect(m_db, &Database::aboutToClose, this, [this] {
+            if (!m_inMemory)
+                close();
+        });
+}
+
+DataSet::~DataSet() = default;
+
+void DataSet::setSelectSql(const QString& sql)
+{
+    if (isOpen())
+        close();
+    m_selectSql = sql;
+    m_select.reset();
+}
+
+void DataSet::setUpdateTable(const QString& table, const QString& keyField, const QStringList& columns)
+{
+    m_table = table.toUpper();
+    m_keyField = keyField.toUpper();
+    m_columns.clear();
+    for (const QString& c : columns)
+        m_columns << c.toUpper();
+}
+
+void DataSet::loadTableColumns()
+{
+    if (!m_columns.isEmpty() || m_table.isEmpty())
+        return;
+    Query q(m_db, m_tr,
+            QStringLiteral("select trim(rf.rdb$field_name) from rdb$relation_fields rf "
+                           "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                           "where rf.rdb$relation_name = :t and f.rdb$computed_blr is null "
+                           "order by rf.rdb$field_position"));
+    q.bind(QStringLiteral("t"), m_table);
+    q.open();
+    while (q.next())
+        m_columns << q.value(0).toString();
+    if (m_columns.isEmpty())
+        throw DbError::usage(QStringLiteral("Unknown table: ") + m_table);
+}
+
+static QString quoted(const QString& column)
+{
+    return QLatin1Char('"') + column + QLatin1Char('"');
+}
+
+QString DataSet::insertSql() const
+{
+    if (!m_insertSql.isEmpty() || m_table.isEmpty())
+        return m_insertSql;
+    const_cast<DataSet*>(this)->loadTableColumns();
+    QStringList names, values;
+    for (const QString& c : m_columns) {
+        names << quoted(c);
+        values << QLatin1Char(':') + c;
+    }
+    return QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, names.join(QLatin1Char(',')),
+                                                                 values.join(QLatin1Char(',')));
+}
+
+QString DataSet::updateSql() const
+{
+    if (!m_updateSql.isEmpty() || m_table.isEmpty())
+        return m_updateSql;
+    const_cast<DataSet*>(this)->loadTableColumns();
+    QStringList sets;
+    for (const QString& c : m_columns) {
+        if (c != m_keyField)
+            sets << quoted(c) + QStringLiteral("=:") + c;
+    }
+    return QStringLiteral("update %1 set %2 where %3=:OLD_%4")
+        .arg(m_table, sets.join(QLatin1Char(',')), quoted(m_keyField), m_keyField);
+}
+
+QString DataSet::deleteSql() const
+{
+    if (!m_deleteSql.isEmpty() || m_table.isEmpty())
+        return m_deleteSql;
+    return QStringLiteral("delete from %1 where %2=:OLD_%3").arg(m_table, quoted(m_keyField), m_keyField);
+}
+
+QString DataSet::refreshSql() const
+{
+    if (!m_refreshSql.isEmpty())
+        return m_refreshSql;
+    // The select itself, narrowed to one key: joined columns come back too.
+    return QStringLiteral("select * from (%1) kesif_row where kesif_row.%2=:OLD_%3")
+        .arg(m_selectSql, quoted(m_keyField), m_keyField);
+}
+
+void DataSet::setMaster(DataSet* master, const QStringList& params)
+{
+    if (m_master)
+        disconnect(m_master, nullptr, this, nullptr);
+    m_master = master;
+    m_masterParams.clear();
+    for (const QString& p : params)
+        m_masterParams << p.toUpper();
+    if (!master)
+        return;
+    connect(master, &DataSet::currentRowChanged, this, &DataSet::followMaster);
+    connect(master, &DataSet::reset, this, &DataSet::followMaster);
+    connect(master, &DataSet::afterPost, this, &DataSet::followMaster);
+    connect(master, &DataSet::rowsRemoved, this, &DataSet::followMaster);
+}
+
+QVector<QVariant> DataSet::masterValues() const
+{
+    QVector<QVariant> values;
+    for (const QString& p : m_masterParams)
+        values << (m_master && m_master->hasField(p) ? m_master->value(p) : QVariant());
+    return values;
+}
+
+void DataSet::followMaster()
+{
+    if (!isOpen())
+        return;
+    const QVector<QVariant> values = masterValues();
+    bool same = values.size() == m_lastMasterValues.size();
+    for (int i = 0; same && i < values.size(); ++i)
+        same = sameValue(values[i], m_lastMasterValues[i], {}) && values[i].isNull() == m_lastMasterValues[i].isNull();
+    if (same)
+        return;
+    if (isEditing())
+        post();
+    close();
+    open();
+}
+
+void DataSet::setParam(const QString& name, const QVariant& value)
+{
+    m_params.insert(name.toUpper(), value);
+}
+
+int DataSet::fieldIndex(const QString& name) const
+{
+    return m_fieldIndex.value(name.toUpper(), -1);
+}
+
+Field DataSet::field(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError::usage(QStringLiteral("Unknown field: ") + name);
+    return Field(this, i);
+}
+
+void DataSet::requireOpen() const
+{
+    if (!isOpen())
+        throw DbError::usage(QStringLiteral("Dataset is not open"));
+}
+
+void DataSet::requireModify() const
+{
+    requireOpen();
+    if (!m_mayModify)
+        throw DbError::usage(QStringLiteral("Dataset is view-only"));
+}
+
+void DataSet::setState(State s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    emit stateChanged(s);
+}
+
+void DataSet::defineInMemory(const QVector<FieldInfo>& fields)
+{
+    m_inMemory = true;
+    m_fields = fields;
+    m_fieldIndex.clear();
+    for (int i = 0; i < m_fields.size(); ++i) {
+        m_fields[i].name = m_fields[i].name.toUpper();
+        m_fieldIndex.insert(m_fields[i].name, i);
+    }
+}
+
+void DataSet::open()
+{
+    if (isOpen())
+        return;
+    emit aboutToReset();
+    m_rows.clear();
+    m_current = -1;
+    if (m_inMemory) {
+        m_allFetched = true;
+        setState(State::Browse);
+        emit reset();
+        return;
+    }
+    if (!m_select)
+        m_select = std::make_unique<Query>(m_db, m_tr, m_selectSql);
+    m_select->clearBindings();
+    m_select->bindAll(m_params);
+    if (m_master) {
+        m_lastMasterValues = masterValues();
+        for (int i = 0; i < m_masterParams.size(); ++i)
+            m_select->bind(m_masterParams[i], m_lastMasterValues[i]);
+    }
+    m_fields = m_select->fields();
+    m_fieldIndex.clear();
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (!m_fieldIndex.contains(m_fields[i].name))
+            m_fieldIndex.insert(m_fields[i].name, i);
+    }
+    m_select->open();
+    m_allFetched = false;
+    m_state = State::Browse;
+    // The first batch only: a list over a million rows opens at once.
+    QSignalBlocker blocker(this);
+    fetchMore(m_fetchBatch);
+    blocker.unblock();
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    emit stateChanged(m_state);
+    emit reset();
+    emit currentRowChanged(m_current);
+}
+
+void DataSet::close()
+{
+    if (!isOpen())
+        return;
+    emit aboutToReset();
+    if (m_select)
+        m_select->close();
+    m_rows.clear();
+    m_current = -1;
+    m_allFetched = true;
+    m_editRow.clear();
+    m_oldRow.clear();
+    setState(State::Inactive);
+    emit reset();
+    emit currentRowChanged(-1);
+}
+
+void DataSet::reopen()
+{
+    if (isEditing())
+        post();
+    const QVariant key = hasField(m_keyField) && m_current >= 0 ? value(m_keyField) : QVariant();
+    const int row = m_current;
+    QSignalBlocker blocker(this);
+    close();
+    open();
+    blocker.unblock();
+    if (!key.isNull())
+        locate(m_keyField, key);
+    else if (row >= 0 && row < m_rows.size())
+        m_current = row;
+    emit reset();
+    emit currentRowChanged(m_current);
+}
+
+void DataSet::fetchMore(int rows)
+{
+    if (m_allFetched || !m_select)
+        return;
+    if (rows < 0)
+        rows = m_fetchBatch;
+    QVector<Row> batch;
+    while (rows-- > 0) {
+        if (!m_select->next()) {
+            m_allFetched = true;
+            break;
+        }
+        batch << m_select->row();
+    }
+    if (batch.isEmpty())
+        return;
+    // New rows go after the fetched ones but before an appended row not yet posted.
+    const int first = m_rows.size();
+    emit rowsAboutToBeInserted(first, first + batch.size() - 1);
+    m_rows += batch;
+    emit rowsInserted(first, first + batch.size() - 1);
+}
+
+void DataSet::fetchAll()
+{
+    while (!m_allFetched)
+        fetchMore(10000);
+}
+
+void DataSet::onTransactionEnding()
+{
+    // The cursor closes with the transaction: keep every row it still holds.
+    if (isOpen() && !m_inMemory)
+        fetchAll();
+}
+
+void DataSet::setCurrentRow(int row)
+{
+    requireOpen();
+    if (row < 0 || row >= m_rows.size())
+        row = m_rows.isEmpty() ? -1 : std::clamp(row, 0, int(m_rows.size()) - 1);
+    if (row == m_current)
+        return;
+    if (isEditing())
+        post();
+    m_current = row;
+    emit currentRowChanged(m_current);
+}
+
+void DataSet::first()
+{
+    setCurrentRow(0);
+}
+
+void DataSet::last()
+{
+    fetchAll();
+    setCurrentRow(m_rows.size() - 1);
+}
+
+bool DataSet::next()
+{
+    if (m_current + 1 >= m_rows.size())
+        fetchMore();
+    if (m_current + 1 >= m_rows.size())
+        return false;
+    setCurrentRow(m_current + 1);
+    return true;
+}
+
+bool DataSet::prior()
+{
+    if (m_current <= 0)
+        return false;
+    setCurrentRow(m_current - 1);
+    return true;
+}
+
+bool DataSet::locate(const QString& field, const QVariant& value, LocateOptions options)
+{
+    requireOpen();
+    const int col = fieldIndex(field);
+    if (col < 0)
+        throw DbError::usage(QStringLiteral("Unknown field: ") + field);
+    for (int row = 0;; ++row) {
+        if (row >= m_rows.size()) {
+            if (m_allFetched)
+                return false;
+            fetchMore();
+            if (row >= m_rows.size())
+                return false;
+        }
+        if (sameValue(this->value(row, col), value, options)) {
+            setCurrentRow(row);
+            return true;
+        }
+    }
+}
+
+QVariant DataSet::value(const QString& name) const
+{
+    const int col = fieldIndex(name);
+    if (col < 0)
+        throw DbError::usage(QStringLiteral("Unknown field: ") + name);
+    return value(m_current, col);
+}
+
+QVariant DataSet::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fields.size())
+        return {};
+    if (row == m_current && isEditing())
+        return m_editRow.value(column);
+    return m_rows[row].value(column);
+}
+
+void DataSet::setValue(const QString& name, const QVariant& value)
+{
+    const int col = fieldIndex(name);
+    if (col < 0)
+        throw DbError::usage(QStringLiteral("Unknown field: ") + name);
+    setValue(col, value);
+}
+
+void DataSet::setValue(int column, const QVariant& value)
+{
+    requireOpen();
+    if (m_current < 0)
+        throw DbError::usage(QStringLiteral("No current row"));
+    if (m_inMemory) {
+        m_rows[m_current][column] = value;
+    } else {
+        if (!isEditing())
+            edit();
+        m_editRow[column] = value;
+    }
+    emit valueChanged(m_fields[column].name);
+    emit rowChanged(m_current);
+}
+
+void DataSet::startRow(int position)
+{
+    requireModify();
+    if (isEditing())
+        post();
+    Row row(m_fields.size());
+    if (!m_inMemory && !m_generator.isEmpty()) {
+        // The key comes from the generator now, before anything is typed or posted;
+        // a row abandoned later leaves a gap in the numbering.
+        const QVariant key = Query::scalar(m_db, m_tr, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(m_generator));
+        const int keyCol = fieldIndex(m_keyField);
+        if (keyCol >= 0)
+            row[keyCol] = key;
+    }
+    emit rowsAboutToBeInserted(position, position);
+    m_rows.insert(position, row);
+    emit rowsInserted(position, position);
+    m_current = position;
+    if (m_inMemory) {
+        emit currentRowChanged(m_current);
+        return;
+    }
+    m_oldRow = row;
+    m_editRow = row;
+    setState(State::Insert);
+    emit currentRowChanged(m_current);
+}
+
+void DataSet::insert()
+{
+    requireOpen();
+    startRow(m_current < 0 ? 0 : m_current);
+}
+
+void DataSet::append()
+{
+    requireOpen();
+    fetchAll();
+    startRow(m_rows.size());
+}
+
+void DataSet::edit()
+{
+    requireModify();
+    if (isEditing())
+        return;
+    if (m_current < 0)
+        throw DbError::usage(QStringLiteral("No current row"));
+    if (m_inMemory)
+        return;
+    m_oldRow = m_rows[m_current];
+    m_editRow = m_oldRow;
+    setState(State::Edit);
+}
+
+QHash<QString, QVariant> DataSet::bindingsFor(const Row& newRow, const Row& oldRow) const
+{
+    QHash<QString, QVariant> b = m_params;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        b.insert(m_fields[i].name, newRow.value(i));
+        b.insert(QStringLiteral("OLD_") + m_fields[i].name, oldRow.value(i));
+    }
+    if (m_master) {
+        const QVector<QVariant> values = masterValues();
+        for (int i = 0; i < m_masterParams.size(); ++i) {
+            if (!b.contains(m_masterParams[i]))
+                b.insert(m_masterParams[i], values[i]);
+        }
+    }
+    return b;
+}
+
+std::optional<DataSet::Row> DataSet::readBack(const QVariant& key)
+{
+    QHash<QString, QVariant> b = bindingsFor(m_editRow, m_editRow);
+    b.insert(QStringLiteral("OLD_") + m_keyField, key);
+    Query q(m_db, m_tr, refreshSql());
+    q.bindAll(b);
+    q.open();
+    if (!q.next())
+        return std::nullopt;
+    Row row(m_fields.size());
+    const QVector<FieldInfo>& got = q.fields();
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const int j = q.fieldIndex(m_fields[i].name);
+        row[i] = j >= 0 && j < got.size() ? q.value(j) : m_editRow.value(i);
+    }
+    q.close();
+    return row;
+}
+
+void DataSet::post()
+{
+    if (m_inMemory || !isEditing())
+        return;
+    const bool inserting = m_state == State::Insert;
+    const QString sql = inserting ? insertSql() : updateSql();
+    if (sql.isEmpty())
+        throw DbError::usage(QStringLiteral("Dataset has no statement to store its rows"));
+    Query q(m_db, m_tr, sql);
+    q.bindAll(bindingsFor(m_editRow, m_oldRow));
+    q.execute();
+    // Read the row back, so that what the database computed shows at once.
+    const QVariant key = m_editRow.value(fieldIndex(m_keyField));
+    Row stored = m_editRow;
+    if (!key.isNull() && (!m_refreshSql.isEmpty() || !m_selectSql.isEmpty())) {
+        if (auto row = readBack(key))
+            stored = *row;
+    }
+    m_rows[m_current] = stored;
+    m_editRow.clear();
+    m_oldRow.clear();
+    setState(State::Browse);
+    emit rowChanged(m_current);
+    emit afterPost();
+}
+
+void DataSet::cancel()
+{
+    if (!isEditing())
+        return;
+    const bool inserting = m_state == State::Insert;
+    m_editRow.clear();
+    m_oldRow.clear();
+    setState(State::Browse);
+    if (inserting) {
+        const int row = m_current;
+        emit rowsAboutToBeRemoved(row, row);
+        m_rows.remove(row);
+        emit rowsRemoved(row, row);
+        m_current = m_rows.isEmpty() ? -1 : std::min(row, int(m_rows.size()) - 1);
+        emit currentRowChanged(m_current);
+    } else {
+        emit rowChanged(m_current);
+    }
+}
+
+void DataSet::remove()
+{
+    requireModify();
+    if (m_current < 0)
+        throw DbError::usage(QStringLiteral("No current row"));
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    if (!m_inMemory) {
+        const QString sql = deleteSql();
+        if (sql.isEmpty())
+            throw DbError::usage(QStringLiteral("Dataset has no statement to delete its rows"));
+        Query q(m_db, m_tr, sql);
+        q.bindAll(bindingsFor(m_rows[m_current], m_rows[m_current]));
+        q.execute();
+    }
+    const int row = m_current;
+    emit rowsAboutToBeRemoved(row, row);
+    m_rows.remove(row);
+    emit rowsRemoved(row, row);
+    if (row >= m_rows.size() && !m_allFetched)
+        fetchMore();
+    m_current = m_rows.isEmpty() ? -1 : std::min(row, int(m_rows.size()) - 1);
+    emit currentRowChanged(m_current);
+}
+
+void DataSet::refreshRow()
+{
+    requireOpen();
+    if (m_current < 0 || m_inMemory)
+        return;
+    if (isEditing())
+        cancel();
+    const QVariant key = value(m_keyField);
+    m_editRow = m_rows[m_current];
+    auto row = readBack(key);
+    m_editRow.clear();
+    if (row)
+        m_rows[m_current] = *row;
+    emit rowChanged(m_current);
+}
+
+} // namespace kesif::db

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "db/query.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+#include <optional>
+
+namespace kesif {
+class Decimal;
+}
+
+namespace kesif::db {
+
+class Database;
+class Transaction;
+class DataSet;
+
+// One column of a dataset's current row.
+class Field
+{
+public:
+    Field(const DataSet* ds, int index) : m_ds(const_cast<DataSet*>(ds)), m_index(index) {}
+    QString name() const;
+    bool isNull() const;
+    QVariant value() const;
+    void setValue(const QVariant& v);
+    void clear() { setValue(QVariant()); }
+
+    // Typed reads: the plain form throws on null, the form with a fallback does not.
+    qint64 asInt() const;
+    qint64 asInt(qint64 fallback) const;
+    Decimal asDecimal() const;
+    Decimal asDecimal(const Decimal& fallback) const;
+    double asDouble(double fallback = 0) const;
+    QDate asDate() const;
+    QTime asTime() const;
+    QByteArray asBytes() const;
+    // Text of the value; null reads as the empty text.
+    QString asString() const;
+
+private:
+    DataSet* m_ds;
+    int m_index;
+};
+
+// A select statement with the statements that write its rows back: the
+// shared datasets of the data modules and the list datasets of the windows.
+//
+// Rows are fetched on demand from an open cursor. A new row takes its key
+// from the dataset's generator when it is started; posting writes the row at
+// once inside the dataset's transaction and reads it back by key, so values
+// the database computes show immediately. A detail dataset follows its
+// master's current row through parameters named after the master's columns.
+class DataSet : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+    Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+
+    DataSet(Database* db, Transaction* tr, QObject* parent = nullptr);
+    ~DataSet() override;
+
+    Database* database() const { return m_db; }
+    Transaction* transaction() const { return m_tr; }
+
+    // Statements. New values are :COLUMN, old values :OLD_COLUMN.
+    void setSelectSql(const QString& sql);
+    const QString& selectSql() const { return m_selectSql; }
+    void setInsertSql(const QString& sql) { m_insertSql = sql; }
+    void setUpdateSql(const QString& sql) { m_updateSql = sql; }
+    void setDeleteSql(const QString& sql) { m_deleteSql = sql; }
+    void setRefreshSql(const QString& sql) { m_refreshSql = sql; }
+    // Builds whichever of the four statements were not given, for one table.
+    // Without a column list the table's own columns are read from the database.
+    void setUpdateTable(const QString& table, const QString& keyField = QStringLiteral("ID"),
+                        const QStringList& columns = {});
+    void setKeyField(const QString& keyField) { m_keyField = keyField.toUpper(); }
+    const QString& keyField() const { return m_keyField; }
+    void setGenerator(const QString& generator) { m_generator = generator; }
+    const QString& generator() const { return m_generator; }
+    QString insertSql() const;
+    QString updateSql() const;
+    QString deleteSql() const;
+    QString refreshSql() const;
+
+    // The dataset follows master's current row: each name is both a parameter of
+    // this dataset's select and a column of the master.
+    void setMaster(DataSet* master, const QStringList& params);
+    DataSet* master() const { return m_master; }
+
+    // A view-only dataset refuses insert, edit and delete.
+    void setMayModify(bool may) { m_mayModify = may; }
+    bool mayModify() const { return m_mayModify; }
+    void setFetchBatch(int rows) { m_fetchBatch = rows > 0 ? rows : 1; }
+
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const { return m_params.value(name.toUpper()); }
+
+    void open();
+    void close();
+    // Reads the rows again and comes back to the row that was current (by key).
+    void reopen();
+    bool isOpen() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+
+    int rowCount() const { return m_rows.size(); }
+    bool allFetched() const { return m_allFetched; }
+    void fetchMore(int rows = -1);
+    void fetchAll();
+    bool isEmpty() const { return m_rows.isEmpty(); }
+
+    int currentRow() const { return m_current; }
+    // Moving away from a row being edited posts it first.
+    void setCurrentRow(int row);
+    void first();
+    void last();
+    bool next();
+    bool prior();
+    bool locate(const QString& field, const QVariant& value, LocateOptions options = {});
+
+    const QVector<FieldInfo>& fields() const { return m_fields; }
+    int fieldIndex(const QString& name) const;
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    Field field(const QString& name) const;
+    // The current row's value (the edit buffer while editing); null without a row.
+    QVariant value(const QString& name) const;
+    QVariant value(int row, int column) const;
+    // Writes into the current row; a browsed row is put into edit first.
+    void setValue(const QString& name, const QVariant& value);
+    void setValue(int column, const QVariant& value);
+
+    void insert();
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void remove();
+    void refreshRow();
+
+signals:
+    void aboutToReset();
+    void reset();
+    void rowsAboutToBeInserted(int first, int last);
+    void rowsInserted(int first, int last);
+    void rowsAboutToBeRemoved(int first, int last);
+    void rowsRemoved(int first, int last);
+    void rowChanged(int row);
+    void currentRowChanged(int row);
+    void stateChanged(kesif::db::DataSet::State state);
+    void valueChanged(const QString& field);
+    void afterPost();
+
+protected:
+    // In-memory datasets (criteria records) define their fields themselves and
+    // never touch the database.
+    void defineInMemory(const QVector<FieldInfo>& fields);
+
+private:
+    using Row = QVector<QVariant>;
+    void requireOpen() const;
+    void requireModify() const;
+    void startRow(int position);
+    void setState(State s);
+    QHash<QString, QVariant> bindingsFor(const Row& newRow, const Row& oldRow) const;
+    void loadTableColumns();
+    std::optional<Row> readBack(const QVariant& key);
+    void followMaster();
+    QVector<QVariant> masterValues() const;
+    void onTransactionEnding();
+
+    Database* m_db;
+    Transaction* m_tr;
+    bool m_inMemory = false;
+    QString m_selectSql;
+    QString m_insertSql, m_updateSql, m_deleteSql, m_refreshSql;
+    QString m_table;
+    QString m_keyField = QStringLiteral("ID");
+    QStringList m_columns;
+    QString m_generator;
+    QPointer<DataSet> m_master;
+    QStringList m_masterParams;
+    QVector<QVariant> m_lastMasterValues;
+    bool m_mayModify = true;
+    int m_fetchBatch = 200;
+    QHash<QString, QVariant> m_params;
+
+    std::unique_ptr<Query> m_select;
+    QVector<FieldInfo> m_fields;
+    QHash<QString, int> m_fieldIndex;
+    QVector<Row> m_rows;
+    bool m_allFetched = true;
+    int m_current = -1;
+    State m_state = State::Inactive;
+    Row m_editRow;   // values being edited
+    Row m_oldRow;    // the row as it was read (for :OLD_ values and cancel)
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(DataSet::LocateOptions)
+
+} // namespace kesif::db

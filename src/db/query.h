@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+namespace kesif::db {
+
+class Database;
+class Transaction;
+
+// The kind of a column as the layer hands it out.
+enum class FieldType { Integer, Decimal, Float, String, Memo, Blob, Date, Time, DateTime, Boolean };
+
+struct FieldInfo
+{
+    QString name;  // upper-case alias as the statement gives it
+    FieldType type = FieldType::String;
+    int scale = 0;  // decimals of a Decimal column
+    int size = 0;   // characters of a text column
+};
+
+// One statement with ":name" parameters on a transaction. Values travel as
+// QVariant: null is an invalid QVariant, exact numbers are kesif::Decimal,
+// whole numbers qint64, texts QString, memos QString, binary blobs QByteArray,
+// dates QDate, times QTime, timestamps QDateTime.
+class Query
+{
+public:
+    Query(Database* db, Transaction* tr, const QString& sql = {});
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    void setSql(const QString& sql);
+    const QString& sql() const { return m_sql; }
+    Transaction* transaction() const { return m_tr; }
+
+    // Binds every marker of that name (case-insensitive). Unknown names are ignored.
+    void bind(const QString& name, const QVariant& value);
+    void bindAll(const QHash<QString, QVariant>& values);
+    const QStringList& paramNames();
+    void clearBindings();
+
+    // Runs a statement without a result set (or a singleton with RETURNING).
+    void execute();
+    // Opens the cursor of a select; then next() moves to each row.
+    void open();
+    bool next();
+    bool isOpen() const;
+    void close();
+
+    int fieldCount();
+    const QVector<FieldInfo>& fields();
+    int fieldIndex(const QString& name);  // -1 when unknown
+    QVariant value(int index) const;
+    QVariant value(const QString& name);
+    QVector<QVariant> row() const { return m_row; }
+
+    // Shortcuts for one-off statements.
+    static void exec(Database* db, Transaction* tr, const QString& sql,
+                     const QHash<QString, QVariant>& params = {});
+    static QVariant scalar(Database* db, Transaction* tr, const QString& sql,
+                           const QHash<QString, QVariant>& params = {});
+
+private:
+    struct Impl;
+    void prepare();
+    Database* m_db;
+    Transaction* m_tr;
+    QString m_sql;
+    QHash<QString, QVariant> m_bindings;
+    QVector<QVariant> m_row;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace kesif::db

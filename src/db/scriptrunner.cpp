@@ -1,0 +1,117 @@
+#include "db/scriptrunner.h"
+
+#include "db/database.h"
+#include "db/dberror.h"
+#include "db/query.h"
+#include "db/transaction.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace kesif::db {
+
+QStringList ScriptRunner::split(const QString& script)
+{
+    static const QRegularExpression setTerm(QStringLiteral("^\\s*set\\s+term\\s+(\\S+)\\s*(\\S+)?\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList statements;
+    QString terminator = QStringLiteral(";");
+    QString current;
+    const int n = script.size();
+    int i = 0;
+    auto flush = [&] {
+        const QString s = current.trimmed();
+        current.clear();
+        if (s.isEmpty())
+            return;
+        const auto m = setTerm.match(s);
+        if (m.hasMatch()) {
+            terminator = m.captured(1);
+            return;
+        }
+        statements << s;
+    };
+    while (i < n) {
+        const QChar c = script[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n) {
+                if (script[j] == c) {
+                    if (j + 1 < n && script[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            current += script.mid(i, j - i + 1);
+            i = j + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < n && script[i + 1] == QLatin1Char('-')) {
+            int j = script.indexOf(QLatin1Char('\n'), i);
+            i = j < 0 ? n : j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && script[i + 1] == QLatin1Char('*')) {
+            int j = script.indexOf(QStringLiteral("*/"), i + 2);
+            i = j < 0 ? n : j + 2;
+            current += QLatin1Char(' ');
+        } else if (script.mid(i, terminator.size()) == terminator) {
+            flush();
+            i += terminator.size();
+        } else {
+            current += c;
+            ++i;
+        }
+    }
+    flush();
+    return statements;
+}
+
+void ScriptRunner::run(Database* db, const QString& script)
+{
+    static const QRegularExpression definition(
+        QStringLiteral("^(create|alter|drop|recreate|declare|comment|grant|revoke|set\\s+generator)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression commit(QStringLiteral("^commit(\\s+work)?$"), QRegularExpression::CaseInsensitiveOption);
+    Transaction tr(db);
+    for (const QString& statement : split(script)) {
+        if (commit.match(statement).hasMatch()) {
+            tr.commit();
+            continue;
+        }
+        try {
+            Query q(db, &tr);
+            q.setSql(statement);
+            q.execute();
+        } catch (const DbError& e) {
+            throw DbError(e.category(), e.message() + QStringLiteral("\n") + statement.left(300), statement,
+                          e.gdsCode(), e.sqlCode(), e.gdsCodes());
+        }
+        if (definition.match(statement).hasMatch())
+            tr.commit();
+    }
+    tr.commit();
+}
+
+QString schemaScript(const QString& schema)
+{
+    QFile f(QStringLiteral(":/schema/%1.sql").arg(schema));
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError::usage(QStringLiteral("Schema script not found: ") + schema);
+    return QString::fromUtf8(f.readAll());
+}
+
+void createDatabaseFromSchema(const QString& path, const QString& schema, const QString& user,
+                              const QString& password)
+{
+    const QString script = schemaScript(schema);
+    Database::create(path, user, password);
+    Database db;
+    db.setName(path);
+    db.setUser(user);
+    db.setPassword(password);
+    db.open();
+    ScriptRunner::run(&db, script);
+    db.close();
+}
+
+} // namespace kesif::db
