@@ -431,7 +431,6 @@ void DataSet::fetchMore(int rows)
     }
     if (batch.isEmpty())
         return;
-    // New rows go after the fetched ones but before an appended row not yet posted.
     const int first = m_rows.size();
     emit rowsAboutToBeInserted(first, first + batch.size() - 1);
     m_rows += batch;
@@ -592,7 +591,7 @@ void DataSet::insert()
 void DataSet::append()
 {
     requireOpen();
-    fetchAll();
+    // After the rows fetched so far: appending to a long list reads no more of it.
     startRow(m_rows.size());
 }
 
