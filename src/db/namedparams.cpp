@@ -20,21 +20,33 @@ bool isNameChar(QChar c)
 
 NamedSql translateNamedParams(const QString& sql)
 {
-    // The bodies of EXECUTE BLOCK and of triggers and procedures use ":var" for
-    // their own variables; such statements pass as written.
-    static const QRegularExpression psql(
-        QStringLiteral("^\\s*(execute\\s+block|(create|alter|recreate)\\s+(or\\s+alter\\s+)?"
-                       "(trigger|procedure|function|package))\\b"),
+    // Trigger and procedure definitions use ":var" for their own variables and
+    // pass as written. In EXECUTE BLOCK only the parameter list, before AS,
+    // carries markers; its body's ":var" are the block's variables.
+    static const QRegularExpression definition(
+        QStringLiteral("^\\s*(create|alter|recreate)\\s+(or\\s+alter\\s+)?(trigger|procedure|function|package)\\b"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression executeBlock(QStringLiteral("^\\s*execute\\s+block\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression asKeyword(QStringLiteral("\\bas\\b"), QRegularExpression::CaseInsensitiveOption);
     NamedSql out;
-    if (psql.match(sql).hasMatch()) {
+    if (definition.match(sql).hasMatch()) {
         out.sql = sql;
         return out;
+    }
+    int stop = sql.size();
+    if (executeBlock.match(sql).hasMatch()) {
+        const auto m = asKeyword.match(sql);
+        stop = m.hasMatch() ? m.capturedStart() : sql.size();
     }
     out.sql.reserve(sql.size());
     const int n = sql.size();
     int i = 0;
     while (i < n) {
+        if (i >= stop) {
+            out.sql += sql.mid(i);
+            break;
+        }
         const QChar c = sql[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             // Literal or quoted identifier; a doubled quote stays inside it.

@@ -540,9 +540,9 @@ const QVector<FieldInfo>& Query::fields()
     return m_impl->fields;
 }
 
-int Query::fieldIndex(const QString& name)
+int Query::fieldIndex(const QString& name) const
 {
-    prepare();
+    const_cast<Query*>(this)->prepare();
     return m_impl->fieldIndex.value(name.toUpper(), -1);
 }
 
@@ -551,7 +551,7 @@ QVariant Query::value(int index) const
     return index >= 0 && index < m_row.size() ? m_row[index] : QVariant();
 }
 
-QVariant Query::value(const QString& name)
+QVariant Query::value(const QString& name) const
 {
     const int i = fieldIndex(name);
     if (i < 0)

@@ -56,9 +56,9 @@ public:
 
     int fieldCount();
     const QVector<FieldInfo>& fields();
-    int fieldIndex(const QString& name);  // -1 when unknown
+    int fieldIndex(const QString& name) const;  // -1 when unknown
     QVariant value(int index) const;
-    QVariant value(const QString& name);
+    QVariant value(const QString& name) const;
     QVector<QVariant> row() const { return m_row; }
 
     // Shortcuts for one-off statements.

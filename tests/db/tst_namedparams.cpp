@@ -24,6 +24,9 @@ private slots:
         QTest::newRow("comments") << "select 1 -- :no\nfrom t /* :none */ where x=:yes"
                                   << "select 1 -- :no\nfrom t /* :none */ where x=?" << QStringList{"YES"};
         QTest::newRow("old values") << "delete from t where id=:OLD_ID" << "delete from t where id=?" << QStringList{"OLD_ID"};
+        QTest::newRow("execute block parameters")
+            << "execute block (n int = :n) as declare i int = 0; begin i = :n + :i; end"
+            << "execute block (n int = ?) as declare i int = 0; begin i = :n + :i; end" << QStringList{"N"};
         QTest::newRow("execute block left alone")
             << "execute block as declare v int; begin select 1 from rdb$database into :v; end"
             << "execute block as declare v int; begin select 1 from rdb$database into :v; end" << QStringList{};
