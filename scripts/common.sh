@@ -6,7 +6,7 @@ BUILD_DIR=${KESIF_BUILD_DIR:-$ROOT/build}
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev qt6-translations-l10n
+  qt6-base-dev libgl-dev libx11-dev qt6-translations-l10n
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libsodium-dev qtkeychain-qt6-dev libfreexl-dev libzint-dev
 )

@@ -1,44 +1,64 @@
+#include "app/appcontext.h"
+#include "app/tfrm_ana_form.h"
 #include "app/tfrm_datamodule.h"
 #include "app/tfrm_datamodule_firma.h"
+#include "app/tfrm_giris.h"
+#include "app/tfrm_ilk_kurulum.h"
 #include "core/dbsettings.h"
+#include "core/keychainsecretstore.h"
 #include "db/dberror.h"
 #include "db/engine.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
 
-#include <QCoreApplication>
-
-#include <cstdio>
+#include <memory>
 
 using namespace kesif;
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ORKAM Keşif Stok 1.0.1"));
+    ui::Application app(argc, argv);
     const QString programFolder = QCoreApplication::applicationDirPath();
-    const DbSettings settings = DbSettings::read(programFolder);
-    if (settings.dataFolder.isEmpty()) {
-        std::fprintf(stderr, "Keşif Stok: %s names no data folder; create one with: kesifstok-admin init <folder>\n",
-                     qPrintable(DbSettings::filePath(programFolder)));
+    try {
+        // Before the client library starts: the embedded engine shares databases between processes.
+        db::Engine::prepareEmbedded();
+    } catch (const db::DbError& e) {
+        ui::Dialogs::showError(nullptr, e.message());
         return 1;
     }
-    int companies = 0;
-    try {
-        if (!settings.isRemote())
-            db::Engine::prepareEmbedded();
+
+    // No data folder yet: set one up instead of an empty login.
+    if (DbSettings::read(programFolder).dataFolder.isEmpty()) {
+        TFrm_Ilk_Kurulum setup(programFolder);
+        if (setup.exec() != QDialog::Accepted)
+            return 0;
+    }
+
+    KeychainSecretStore secrets;
+    int result = 0;
+    {
+        // The data modules live until the program ends; closing them commits what is open.
         TFrm_DataModule_Firma registry;
         TFrm_DataModule company;
-        registry.connectRegistry(settings);
-        registry.Tbl_Firmalar->open();
-        registry.Tbl_Firmalar->fetchAll();
-        companies = registry.Tbl_Firmalar->rowCount();
-    } catch (const db::DbError& e) {
-        std::fprintf(stderr, "Keşif Stok: the company registry cannot be opened: %s\n",
-                     qPrintable(e.message().section(QLatin1Char('\n'), 0, 0)));
-        return 1;
+        AppContext context;
+        context.programFolder = programFolder;
+        context.firma = &registry;
+        context.dm = &company;
+        context.secrets = &secrets;
+
+        std::unique_ptr<TFrm_Ana_Form> mainWindow;
+        {
+            TFrm_Giris login(context, [&]() -> QWidget* {
+                mainWindow = std::make_unique<TFrm_Ana_Form>(context);
+                mainWindow->show();
+                return mainWindow.get();
+            });
+            login.exec();
+        }
+        // A cancelled login leaves no main window: the program ends at once.
+        if (mainWindow)
+            result = app.exec();
     }
-    std::printf("Keşif Stok 1.0.1: data folder %s is ready with %d compan%s; "
-                "the login window comes with the next version of the program.\n",
-                qPrintable(settings.dataFolder), companies, companies == 1 ? "y" : "ies");
     db::Engine::shutdown();
-    return 0;
+    return result;
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace kesif {
+
+class SecretStore;
+class TFrm_DataModule;
+class TFrm_DataModule_Firma;
+
+// What every window of the program is given when it is created: the program's
+// folder (which holds Ayarlar/ and Rapor/), the data modules and the secret
+// store. Tests build one over a temporary folder.
+struct AppContext
+{
+    QString programFolder;
+    TFrm_DataModule_Firma* firma = nullptr;
+    TFrm_DataModule* dm = nullptr;
+    SecretStore* secrets = nullptr;
+    // Today's date; tests may fix it.
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+
+    QString settingsPath(const QString& file) const { return programFolder + QStringLiteral("/Ayarlar/") + file; }
+};
+
+} // namespace kesif

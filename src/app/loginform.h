@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace kesif {
+
+class TFrm_DataModule_Firma;
+
+// The company, user and password boxes with "&Tamam" and "İ&ptal", shared by
+// the login window and the company switch window, with their keys:
+// Enter in the company box moves to the user box; Enter or Down in the user
+// box moves to the password box, Up back to the company box; in the password
+// box Up moves to the user box and Enter presses "&Tamam".
+class LoginForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LoginForm(bool withRememberBox, QWidget* parent = nullptr);
+
+    QComboBox* companyBox() const { return m_company; }
+    QLineEdit* userBox() const { return m_user; }
+    QLineEdit* passwordBox() const { return m_password; }
+    QCheckBox* rememberBox() const { return m_remember; }
+    QPushButton* okButton() const { return m_ok; }
+    QPushButton* cancelButton() const { return m_cancel; }
+
+    // The company codes of Tbl_Firmalar in the order the database returns them.
+    void fillCompanies(TFrm_DataModule_Firma& registry);
+
+    // Steps 1 to 6 of a login: re-read companies and users, find the company
+    // by its exact code and the user by the exact name, test the user's company
+    // restriction and the password. Leaves Tbl_Firmalar and Tbl_Kullanicilar on
+    // the rows found. A code that matches no company, or an empty user name or
+    // password, ends it silently; the other failures say so and move the focus.
+    bool checkLogin(TFrm_DataModule_Firma& registry);
+
+signals:
+    void accepted();
+    void cancelled();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QComboBox* m_company;
+    QLineEdit* m_user;
+    QLineEdit* m_password;
+    QCheckBox* m_remember = nullptr;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+};
+
+} // namespace kesif

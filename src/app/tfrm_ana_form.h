@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/appcontext.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTabBar;
+class QTabWidget;
+class QToolButton;
+
+namespace kesif {
+
+namespace db {
+class DataSet;
+}
+namespace ui {
+class DataGrid;
+}
+
+// The main window: program-wide formats, the toolbar, the big buttons of
+// "Genel İşlemler" and the needed-stocks page "İhtiyaç Olan Stoklar".
+class TFrm_Ana_Form : public QMainWindow
+{
+    Q_OBJECT
+public:
+    enum class NeedTab { Maksimum = 0, Minimum = 1 };
+
+    explicit TFrm_Ana_Form(AppContext& context, QWidget* parent = nullptr);
+    ~TFrm_Ana_Form() override;
+
+    // Opens the stock voucher window on the header just started; set by the
+    // voucher window's module. Without it the started header is rolled back.
+    static std::function<void(AppContext&, QWidget*)> openVoucherWindow;
+    // True while a voucher window is open: no second voucher is started.
+    static bool voucherWindowOpen;
+
+    // Starts a new voucher header in Tbl_Islem (1 entry, 2 exit) after the add
+    // right is tested, and opens the voucher window on it.
+    void newVoucher(int direction);
+
+    // Commands
+    void bt_ayarlarClick();
+    void mn_kullaniciClick();
+    void mn_sirketimClick();
+    void bt_firma_degistirClick();
+    void bt_hakkindaClick();
+    void bt_cikisClick();
+    void bt_excelClick();
+    void bt_kolonClick();
+
+    void showNeedsPage();
+    void selectNeedTab(NeedTab tab);
+    db::DataSet* Tbl_StokListe() const { return m_stokListe; }
+    ui::DataGrid* needsGrid() const { return m_grid; }
+    QTabWidget* pages() const { return m_pages; }
+    // Status bar panels: company and user.
+    QLabel* companyPanel() const { return m_companyPanel; }
+    QLabel* userPanel() const { return m_userPanel; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormShow();
+    void fillStatusBar(int extraWidth);
+    void buildToolbar();
+    QWidget* buildGeneralPage();
+    QWidget* buildNeedsPage();
+    void readNeeds(NeedTab tab);
+    static void switchCapsLockOn();
+
+    AppContext& m_context;
+    QTabWidget* m_pages = nullptr;
+    QTabBar* m_needTabs = nullptr;
+    ui::DataGrid* m_grid = nullptr;
+    db::DataSet* m_stokListe = nullptr;
+    QLabel* m_companyPanel = nullptr;
+    QLabel* m_userPanel = nullptr;
+    bool m_shown = false;
+    bool m_needsPageLoaded = false;
+};
+
+} // namespace kesif

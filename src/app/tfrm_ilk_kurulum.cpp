@@ -1,0 +1,130 @@
+#include "app/tfrm_ilk_kurulum.h"
+
+#include "core/dbsettings.h"
+#include "core/passwordhash.h"
+#include "db/datafolder.h"
+#include "db/dberror.h"
+#include "ui/dialogs.h"
+#include "ui/enterastab.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kesif {
+
+TFrm_Ilk_Kurulum::TFrm_Ilk_Kurulum(const QString& programFolder, QWidget* parent)
+    : QDialog(parent)
+    , m_programFolder(programFolder)
+    , m_folder(new QLineEdit(QDir::homePath() + QStringLiteral("/KesifStok/Veri"), this))
+    , m_code(new QLineEdit(QStringLiteral("01"), this))
+    , m_title(new QLineEdit(this))
+    , m_user(new QLineEdit(QStringLiteral("admin"), this))
+    , m_password(new QLineEdit(this))
+    , m_passwordAgain(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("Frm_Ilk_Kurulum"));
+    setWindowTitle(QStringLiteral("ORKAM Keşif Stok - İlk Kurulum"));
+    m_folder->setObjectName(QStringLiteral("ed_veri_klasoru"));
+    m_code->setObjectName(QStringLiteral("ed_firma_kodu"));
+    m_title->setObjectName(QStringLiteral("ed_firma_unvani"));
+    m_user->setObjectName(QStringLiteral("ed_kullanici_adi"));
+    m_password->setObjectName(QStringLiteral("ed_sifre"));
+    m_passwordAgain->setObjectName(QStringLiteral("ed_sifre_tekrar"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_passwordAgain->setEchoMode(QLineEdit::Password);
+
+    auto* intro = new QLabel(QStringLiteral("Bu bilgisayarda veri klasörü tanımlı değil. Yeni bir veri klasörü, ilk "
+                                            "firma ve yönetici kullanıcı oluşturulacak.\nKurulu bir veri klasörü "
+                                            "seçerseniz program o klasörü kullanır."),
+                             this);
+    intro->setWordWrap(true);
+    auto* browse = new QPushButton(QStringLiteral("..."), this);
+    browse->setObjectName(QStringLiteral("bt_klasor"));
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(m_folder, 1);
+    folderRow->addWidget(browse);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Veri Klasörü :"), folderRow);
+    form->addRow(QStringLiteral("Firma Kodu :"), m_code);
+    form->addRow(QStringLiteral("Firma Ünvanı :"), m_title);
+    form->addRow(QStringLiteral("Yönetici Kullanıcı Adı :"), m_user);
+    form->addRow(QStringLiteral("Şifre :"), m_password);
+    form->addRow(QStringLiteral("Şifre (Tekrar) :"), m_passwordAgain);
+    auto* ok = new QPushButton(QStringLiteral("Kur"), this);
+    ok->setObjectName(QStringLiteral("bt_kur"));
+    auto* cancel = new QPushButton(QStringLiteral("İptal"), this);
+    cancel->setObjectName(QStringLiteral("bt_iptal"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    resize(520, sizeHint().height());
+    connect(ok, &QPushButton::clicked, this, &TFrm_Ilk_Kurulum::bt_kurClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(browse, &QPushButton::clicked, this, &TFrm_Ilk_Kurulum::bt_klasorClick);
+    ui::EnterAsTab::install(this);
+}
+
+void TFrm_Ilk_Kurulum::bt_klasorClick()
+{
+    const QString folder = ui::Dialogs::getExistingDirectory(this, QStringLiteral("Veri Klasörü"));
+    if (!folder.isEmpty())
+        m_folder->setText(folder);
+}
+
+void TFrm_Ilk_Kurulum::bt_kurClick()
+{
+    DbSettings settings = DbSettings::read(m_programFolder);
+    settings.dataFolder = m_folder->text().trimmed();
+    if (settings.dataFolder.isEmpty()) {
+        ui::Dialogs::warning(this, QStringLiteral("Veri klasörünü yazınız."));
+        return;
+    }
+    if (!settings.isRemote())
+        settings.dataFolder = QDir::cleanPath(QFileInfo(settings.dataFolder).absoluteFilePath());
+    try {
+        if (settings.isRemote() || QFileInfo::exists(settings.registryPath())) {
+            // A data folder that exists: use it as it is, once its registry opens.
+            db::findCompany(settings, QString());
+        } else {
+            if (m_code->text().trimmed().isEmpty()) {
+                ui::Dialogs::warning(this, QStringLiteral("Firma Kodu boş bırakılamaz"));
+                return;
+            }
+            if (m_user->text().isEmpty()) {
+                ui::Dialogs::warning(this, QStringLiteral("Kullanıcı Adı boş bırakılmaz"));
+                return;
+            }
+            if (m_password->text().isEmpty()) {
+                ui::Dialogs::warning(this, QStringLiteral("Şifre boş bırakılmaz"));
+                return;
+            }
+            if (m_password->text() != m_passwordAgain->text()) {
+                ui::Dialogs::warning(this, QStringLiteral("Şifreler aynı değil."));
+                return;
+            }
+            db::createDataFolder(settings, m_user->text(), PasswordHash::hash(m_password->text()));
+            db::addCompany(settings, m_code->text().trimmed(), m_title->text(), QDateTime::currentDateTime());
+        }
+    } catch (const db::DbError& e) {
+        ui::Dialogs::showError(this, e.message());
+        return;
+    }
+    if (!DbSettings::write(m_programFolder, settings.dataFolder)) {
+        ui::Dialogs::showError(this, QStringLiteral("Ayar dosyası yazılamadı: ") + DbSettings::filePath(m_programFolder));
+        return;
+    }
+    accept();
+}
+
+} // namespace kesif

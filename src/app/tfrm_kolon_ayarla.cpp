@@ -1,0 +1,78 @@
+#include "app/tfrm_kolon_ayarla.h"
+
+#include "ui/datagrid.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kesif {
+
+int TFrm_Kolon_Ayarla::Grid_No = 0;
+QHash<int, QPointer<ui::DataGrid>> TFrm_Kolon_Ayarla::s_grids;
+
+void TFrm_Kolon_Ayarla::registerGrid(int number, ui::DataGrid* grid)
+{
+    s_grids.insert(number, grid);
+}
+
+void TFrm_Kolon_Ayarla::unregisterGrid(int number)
+{
+    s_grids.remove(number);
+}
+
+ui::DataGrid* TFrm_Kolon_Ayarla::gridFor(int number)
+{
+    return s_grids.value(number);
+}
+
+TFrm_Kolon_Ayarla::TFrm_Kolon_Ayarla(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_list(new QListWidget(this))
+{
+    setObjectName(QStringLiteral("Frm_Kolon_Ayarla"));
+    setWindowTitle(QStringLiteral("Kolon Gizle/Göster"));
+    m_list->setObjectName(QStringLiteral("lst_kolonlar"));
+    auto* note = new QLabel(QStringLiteral("Göstermek istediğiniz kolonu seçiniz. \r\nGizlemek için seçimi kaldırınız."), this);
+    auto* close = new QPushButton(QStringLiteral("Kapat"), this);
+    close->setObjectName(QStringLiteral("bt_kapat"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(note);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    resize(300, 420);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    // Ticking or clearing an item shows or hides the column at once.
+    connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (m_grid)
+            m_grid->setColumnVisible(m_list->row(item), item->checkState() == Qt::Checked);
+    });
+}
+
+TFrm_Kolon_Ayarla::~TFrm_Kolon_Ayarla() = default;
+
+void TFrm_Kolon_Ayarla::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFrm_Kolon_Ayarla::FormShow()
+{
+    const QSignalBlocker blocker(m_list);
+    m_list->clear();
+    m_grid = gridFor(Grid_No);
+    if (!m_grid)
+        return;
+    for (int i = 0; i < m_grid->columnCount(); ++i) {
+        auto* item = new QListWidgetItem(m_grid->columnCaption(i), m_list);
+        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        item->setCheckState(m_grid->isColumnVisible(i) ? Qt::Checked : Qt::Unchecked);
+    }
+    m_list->setFocus();
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
+}
+
+} // namespace kesif

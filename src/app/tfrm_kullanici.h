@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/registryeditor.h"
+
+namespace kesif {
+
+// The users window: the users of the registry with their passwords, rights
+// flags and company restriction.
+class TFrm_Kullanici : public RegistryEditor
+{
+    Q_OBJECT
+public:
+    explicit TFrm_Kullanici(AppContext& context, QWidget* parent = nullptr);
+
+    void bt_kullanici_ekleClick();
+    void bt_kullanici_degistirClick();
+    void bt_kullanici_silClick();
+
+protected:
+    bool checkBeforeSave() override;
+    bool prepareSave() override;
+    bool mayClose() override;
+    void reread() override;
+
+private:
+    static QList<ui::PropertyRow> rows(AppContext& context);
+};
+
+} // namespace kesif

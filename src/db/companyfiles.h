@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace kesif {
+class DbSettings;
+}
+
+namespace kesif::db {
+
+// A new company database is a copy of the data folder's template
+// Bos_Data/DATA.FDB. In a local folder that is a file copy. A Firebird
+// server's folder cannot be reached as files, so there the copy is made by
+// the server itself: a backup of the template restored under the new name.
+// Throws DbError when the copy cannot be made; nothing is left behind then.
+void copyCompanyTemplate(const DbSettings& settings, const QString& base);
+
+// Backup of `source` into `backupFile` and restore into `target`, all paths as
+// the server sees them, through the services manager of `host` ("" for the
+// embedded engine of this process).
+void copyDatabaseThroughServices(const QString& host, const QString& source, const QString& backupFile,
+                                 const QString& target, const QString& user, const QString& password);
+
+} // namespace kesif::db

@@ -1,0 +1,221 @@
+#pragma once
+
+#include "ui/gridcolumn.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMetaObject>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QItemSelectionModel;
+class QModelIndex;
+class QLineEdit;
+class QScrollBar;
+class QTableView;
+
+namespace kesif {
+class NumberFormat;
+}
+
+namespace kesif::ui {
+
+enum class CellMove;
+class CurrentRowLink;
+class DataSetModel;
+class FilterRowStrip;
+class FooterStrip;
+class GridDelegate;
+class GridFilterProxy;
+class GridHeader;
+class GridView;
+
+// The grid of the list and editing windows, over one db::DataSet.
+//
+// Three views share one model and one selection model: the left and right
+// fixed bands sit beside the middle band, which alone scrolls sideways; all
+// three scroll up and down together. A footer under the views shows counts and
+// sums, a filter row over them (when switched on) filters by typed text, and
+// headers of filterable columns offer a drop-down of the column's values.
+//
+// Column indexes of this class are positions in the grid's column order: the
+// left band, then the middle band, then the right band, each as the user has
+// arranged it; hidden columns keep their positions.
+//
+// Rows: the model reads rows as the views need them, so a dataset of a million
+// rows opens at once. Only these read every row of the dataset: a grid with a
+// footer (its counts and sums cover every row, so it reads them all whenever
+// the dataset opens), sorting, filtering (and the values of a header filter),
+// Ctrl+End, an incremental search that finds nothing among the rows read so
+// far, and the export.
+class DataGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    void setDataSet(db::DataSet* ds, const QList<GridColumn>& columns, NumberFormat* money, NumberFormat* quantity);
+    db::DataSet* dataSet() const;
+    DataSetModel* model() const { return m_model; }
+    // The middle band's view; its model is a proxy over model().
+    QTableView* view() const;
+    QTableView* bandView(Band band) const;
+
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
+    // Enter moves to the next cell (after the last cell, to the first cell of
+    // the next row); otherwise Enter activates the row.
+    void setEnterMovesToNextCell(bool on);
+    void setStriped(bool on);
+    void setHorizontalLinesOnly(bool on);
+    void setMultiSelect(bool on);
+    // Dataset rows of the selected rows, ascending.
+    QList<int> selectedRows() const;
+    // The dataset's current row, -1 without one.
+    int currentRow() const;
+    // Position of the current cell's column, -1 without a current cell.
+    int currentColumn() const;
+    void setCurrentColumn(int i);
+
+    int columnCount() const;
+    QString columnCaption(int i) const;
+    QString columnField(int i) const;
+    bool isColumnVisible(int i) const;
+    void setColumnVisible(int i, bool visible);
+    int columnWidth(int i) const;
+    void setColumnWidth(int i, int width);
+    // First column showing that dataset field (case-insensitive), -1 when none.
+    int columnIndex(const QString& field) const;
+    // A menu on the header to show and hide columns.
+    void setHeaderColumnMenu(bool on);
+
+    // The footer of a column: its count or sum through its footer pattern (or
+    // the column's own format); null for a column without a footer. Counts and
+    // sums cover the rows the filters let through.
+    QString footerText(int i) const;
+
+    void sortByColumn(int i, Qt::SortOrder order);
+    void clearSort();
+    int sortColumn() const;  // -1 when not sorted
+    Qt::SortOrder sortOrder() const;
+
+    // Header filters: the distinct shown values of a column over every row
+    // ("" for empty cells), and the value its rows must show.
+    QStringList columnFilterValues(int i);
+    void setColumnFilter(int i, const QString& value);
+    void clearColumnFilter(int i);
+    bool isColumnFiltered(int i) const;
+    QString columnFilter(int i) const;
+    // The filter row: one edit per visible column; a row stays when the text it
+    // shows in each column contains what was typed there, ignoring case.
+    void setFilterRowVisible(bool visible);
+    bool isFilterRowVisible() const { return m_filterRowVisible; }
+    void setFilterRowPrompt(const QString& prompt);
+    void setFilterRowText(int i, const QString& text);
+    QString filterRowText(int i) const;
+    QLineEdit* filterRowEdit(int i) const;
+    // Clears the header filters and the filter row.
+    void clearFilter();
+
+    // What incremental search has gathered; typing adds to it, a pause or a
+    // move to another cell starts over.
+    QString incrementalSearchText() const { return m_searchText; }
+    void resetIncrementalSearch();
+
+    // Column order, widths, visibility and sorting. A file that is missing or
+    // cannot be read leaves the grid as it is and gives false.
+    bool saveLayout(const QString& path) const;
+    bool restoreLayout(const QString& path);
+    // The list windows' convention: nothing happens while Shift is held.
+    void restoreLayoutUnlessShift(const QString& path);
+    void saveLayoutUnlessShift(const QString& path) const;
+    // Where the Shift test reads the keyboard (the real keyboard by default).
+    void setKeyboardModifiersQuery(std::function<Qt::KeyboardModifiers()> query);
+
+    // Every row the filters let through, in the shown order, with the visible
+    // columns and their captions; numbers stay numbers, dates dates.
+    bool exportToXls(const QString& path, QString* error = nullptr);
+    // "Excel'e Aktar": asks for the file, writes it, shows a failure.
+    void exportWithDialog(QWidget* parent);
+
+signals:
+    void rowActivated(int row);
+    void currentRowChanged(int row);
+    void columnVisibilityChanged(int i);
+
+private:
+    QList<int> orderedColumns() const;
+    QList<int> navigableColumns() const;
+    int logical(int i) const;
+    int position(int logical) const;
+    int occurrence(int logical) const;
+    int findColumn(const QString& field, int occurrence) const;
+    GridView* viewFor(int logical) const;
+    bool ownsFocus() const;
+
+    void applyColumnStates();
+    void updateBands();
+    void updateHeaderFilterState();
+    void relayoutStrips();
+    void syncVertical(int value);
+    void syncSortIndicators();
+
+    void onDataSetReset();
+    void onCurrentChanged(const QModelIndex& current);
+    void markFooterDirty();
+    void updateFooterValues() const;
+    QString footerTextOf(int logical) const;
+    Qt::Alignment alignmentOf(int logical) const;
+
+    QModelIndex moveCell(CellMove move, Qt::KeyboardModifiers modifiers);
+    bool ensureRow(int row);
+    int pageRows() const;
+    void goToCell(const QModelIndex& index, bool edit);
+    bool enterPressed();
+    void editNextCell(bool forward);
+    void incrementalSearch(const QString& text);
+    int findRow(int logical, const QString& folded, int start);
+
+    void fetchAllRows();
+    void sortLogical(int logical, Qt::SortOrder order);
+    void headerClicked(int logical);
+    void applyTextFilter(int logical, const QString& text);
+    void afterFilterChange();
+    void showFilterMenu(int logical, const QPoint& globalPos);
+    void showColumnMenu(const QPoint& globalPos);
+    QVariant exportValue(int row, int logical) const;
+
+    DataSetModel* m_model;
+    GridFilterProxy* m_proxy;
+    QItemSelectionModel* m_selection = nullptr;
+    CurrentRowLink* m_link = nullptr;
+    std::array<GridView*, 3> m_views{};
+    std::array<GridHeader*, 3> m_headers{};
+    std::array<GridDelegate*, 3> m_delegates{};
+    std::array<FooterStrip*, 3> m_footers{};
+    std::array<FilterRowStrip*, 3> m_filterRows{};
+    QScrollBar* m_vbar = nullptr;
+    QScrollBar* m_hbar = nullptr;
+    QList<QMetaObject::Connection> m_dataSetConnections;
+
+    QList<GridColumn> m_columns;  // widths and visibility kept current
+    bool m_enterMoves = false;
+    bool m_hasFooter = false;
+    bool m_filterRowVisible = false;
+    QString m_filterPrompt;
+    mutable bool m_footerDirty = true;
+    mutable QVector<QString> m_footerValues;
+
+    QString m_searchText;
+    QElapsedTimer m_searchClock;
+    bool m_searchMoving = false;
+
+    std::function<Qt::KeyboardModifiers()> m_modifierQuery;
+};
+
+} // namespace kesif::ui

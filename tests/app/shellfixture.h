@@ -1,0 +1,127 @@
+#pragma once
+
+// A program folder and a data folder with a registry and company databases,
+// the two data modules and a scripted dialog seam: what the shell's windows
+// need, built fresh for each test.
+
+#include "app/appcontext.h"
+#include "app/tfrm_datamodule.h"
+#include "app/tfrm_datamodule_firma.h"
+#include "core/dbsettings.h"
+#include "core/memorysecretstore.h"
+#include "core/passwordhash.h"
+#include "db/database.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "testdb.h"
+#include "ui/scripteddialogs.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace kesif::test {
+
+struct UserSpec
+{
+    QString name;
+    QString password;
+    bool rights = true;  // EKLE, SIL, DEGISTIR, INCELE and YONETICI "True", or all null
+    QVariant company;    // SIRKET_SEC
+};
+
+class Shell
+{
+public:
+    Shell() : m_program(QDir::tempPath() + QStringLiteral("/kesif-program-XXXXXX"))
+    {
+        DbSettings::write(m_program.path(), folder.path());
+        context.programFolder = m_program.path();
+        context.firma = &firma;
+        context.dm = &dm;
+        context.secrets = &secrets;
+    }
+
+    DbSettings settings() const { return DbSettings::read(m_program.path()); }
+
+    // Runs statements on the registry in a transaction of their own.
+    void registryExec(const QString& sql, const QHash<QString, QVariant>& params = {})
+    {
+        db::Database reg;
+        reg.setName(folder.registryPath());
+        reg.setPassword(QStringLiteral("brightoak"));
+        reg.open();
+        db::Transaction tr(&reg);
+        db::Query::exec(&reg, &tr, sql, params);
+        tr.commit();
+    }
+
+    QVariant registryScalar(const QString& sql)
+    {
+        db::Database reg;
+        reg.setName(folder.registryPath());
+        reg.setPassword(QStringLiteral("brightoak"));
+        reg.open();
+        db::Transaction tr(&reg);
+        return db::Query::scalar(&reg, &tr, sql);
+    }
+
+    // A company with its own database copied from the template; returns its ID.
+    qint64 addCompany(const QString& code, const QString& base)
+    {
+        folder.addCompany(base);
+        const qint64 id = registryScalar(QStringLiteral("select gen_id(GEN_FIRMA_TANIM_ID, 1) from rdb$database")).toLongLong();
+        registryExec(QStringLiteral("insert into firma_tanim (id, firma_kodu, unvani, data_yol) values (:id, :kod, :kod, :yol)"),
+                     {{QStringLiteral("id"), id}, {QStringLiteral("kod"), code}, {QStringLiteral("yol"), base}});
+        return id;
+    }
+
+    qint64 addUser(const UserSpec& user)
+    {
+        const qint64 id = registryScalar(QStringLiteral("select gen_id(GEN_FIRMA_TANIM_ID, 1) from rdb$database")).toLongLong();
+        const QVariant flag = user.rights ? QVariant(QStringLiteral("True")) : QVariant();
+        registryExec(QStringLiteral("insert into kullanici (id, kullanici_adi, sifre, ekle, sil, degistir, incele, "
+                                    "yonetici, sirket_sec) values (:id, :ad, :sifre, :f, :f, :f, :f, :y, :s)"),
+                     {{QStringLiteral("id"), id},
+                      {QStringLiteral("ad"), user.name},
+                      {QStringLiteral("sifre"), PasswordHash::hash(user.password)},
+                      {QStringLiteral("f"), flag},
+                      {QStringLiteral("y"), user.rights ? QStringLiteral("True") : QStringLiteral("False")},
+                      {QStringLiteral("s"), user.company}});
+        return id;
+    }
+
+    // What a successful login leaves: the registry on the company and user, the company connected.
+    void login(const QString& code, const QString& user)
+    {
+        firma.connectRegistry(settings());
+        firma.Tbl_Firmalar->open();
+        firma.Tbl_Kullanicilar->open();
+        QVERIFY(firma.Tbl_Firmalar->locate(QStringLiteral("FIRMA_KODU"), code));
+        QVERIFY(firma.Tbl_Kullanicilar->locate(QStringLiteral("KULLANICI_ADI"), user));
+        dm.connectCompany(settings(), firma.Tbl_Firmalar->field(QStringLiteral("DATA_YOL")).asString());
+    }
+
+    // Statements on the current company database, committed at once.
+    void companyExec(const QString& sql, const QHash<QString, QVariant>& params = {})
+    {
+        db::Transaction tr(dm.IBDatabase);
+        db::Query::exec(dm.IBDatabase, &tr, sql, params);
+        tr.commit();
+    }
+
+    QString programFolder() const { return m_program.path(); }
+
+    TestDataFolder folder;
+    MemorySecretStore secrets;
+    TFrm_DataModule_Firma firma;
+    TFrm_DataModule dm;
+    AppContext context;
+    ui::ScriptedDialogs dialogs;
+
+private:
+    QTemporaryDir m_program;
+};
+
+} // namespace kesif::test

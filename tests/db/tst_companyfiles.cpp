@@ -1,0 +1,68 @@
+#include "core/dbsettings.h"
+#include "db/companyfiles.h"
+#include "db/database.h"
+#include "db/dberror.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "testdb.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+using namespace kesif;
+using kesif::test::TestDataFolder;
+
+class TestCompanyFiles : public QObject
+{
+    Q_OBJECT
+
+    static qint64 settingsRows(const QString& path)
+    {
+        db::Database database;
+        database.setName(path);
+        database.setPassword(QStringLiteral("brightoak"));
+        database.open();
+        db::Transaction tr(&database);
+        return db::Query::scalar(&database, &tr, QStringLiteral("select count(*) from tanimlar")).toLongLong();
+    }
+
+private slots:
+    void initTestCase() { TestDataFolder::initEngine(); }
+
+    void localCopyOfTheTemplate()
+    {
+        TestDataFolder folder;
+        DbSettings settings;
+        settings.dataFolder = folder.path();
+        db::copyCompanyTemplate(settings, QStringLiteral("2024_09_07_05"));
+        QVERIFY(QFileInfo::exists(folder.path() + QStringLiteral("/2024_09_07_05.Fdb")));
+        QCOMPARE(settingsRows(settings.companyPath(QStringLiteral("2024_09_07_05"))), 1);
+        // An existing file is never overwritten; a missing template is said.
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::copyCompanyTemplate(settings, QStringLiteral("2024_09_07_05")));
+        QFile::remove(settings.templatePath());
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::copyCompanyTemplate(settings, QStringLiteral("2024_09_07_06")));
+        QVERIFY(!QFileInfo::exists(folder.path() + QStringLiteral("/2024_09_07_06.Fdb")));
+    }
+
+    void copyMadeByTheServer()
+    {
+        // The path a server data folder takes, run against this process's own
+        // engine: backup of the template, restore under the new name.
+        TestDataFolder folder;
+        const QString target = folder.path() + QStringLiteral("/2024_10_00_00.Fdb");
+        db::copyDatabaseThroughServices(QString(), folder.templatePath(),
+                                        folder.path() + QStringLiteral("/Bos_Data/DATA.fbk"), target,
+                                        QStringLiteral("SYSDBA"), QStringLiteral("brightoak"));
+        QCOMPARE(settingsRows(target), 1);
+        // A second restore onto the same name is refused, not an overwrite.
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+                                 db::copyDatabaseThroughServices(QString(), folder.templatePath(),
+                                                                 folder.path() + QStringLiteral("/Bos_Data/DATA.fbk"),
+                                                                 target, QStringLiteral("SYSDBA"),
+                                                                 QStringLiteral("brightoak")));
+        QCOMPARE(settingsRows(target), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCompanyFiles)
+#include "tst_companyfiles.moc"

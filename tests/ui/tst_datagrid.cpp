@@ -1,0 +1,609 @@
+#include "core/decimal.h"
+#include "core/numberformat.h"
+#include "db/database.h"
+#include "db/dataset.h"
+#include "db/memtable.h"
+#include "db/transaction.h"
+#include "testdb.h"
+#include "ui/datagrid.h"
+#include "ui/datasetmodel.h"
+#include "ui/scripteddialogs.h"
+#include "xls/xlsreader.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace kesif;
+using namespace kesif::db;
+using namespace kesif::ui;
+using kesif::test::TestDataFolder;
+
+namespace {
+
+std::unique_ptr<MemTable> memTable(const QStringList& fields, const QList<QVariantList>& rows)
+{
+    QVector<FieldInfo> infos;
+    for (const QString& f : fields)
+        infos.append(FieldInfo{f, FieldType::String, 0, 0});
+    auto table = std::make_unique<MemTable>(infos);
+    for (int r = 0; r < rows.size(); ++r) {
+        if (r > 0)
+            table->append();
+        for (int c = 0; c < fields.size(); ++c)
+            table->setValue(c, rows[r].value(c));
+    }
+    table->setCurrentRow(0);
+    return table;
+}
+
+GridColumn column(const QString& field, const QString& caption = {}, ColumnKind kind = ColumnKind::Text,
+                  Band band = Band::Middle)
+{
+    GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.kind = kind;
+    c.band = band;
+    return c;
+}
+
+// Rows numbered 1..count in NR, from a recursive statement (Firebird recurses
+// at most 1024 levels, so thousands times units).
+QString numbersSql(int count, const QString& columns)
+{
+    return QStringLiteral("with recursive n(i) as (select 0 from rdb$database union all "
+                          "select cast(i + 1 as integer) from n where i < 999) "
+                          "select %1 from (select a.i * 1000 + b.i + 1 as nr from n a cross join n b "
+                          "where a.i <= %2 and a.i * 1000 + b.i < %3) order by nr")
+        .arg(columns)
+        .arg(count / 1000)
+        .arg(count);
+}
+
+// Types text as key presses, one character at a time (Turkish letters too).
+void typeText(QWidget* widget, const QString& text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+QStringList captions(const DataGrid& grid)
+{
+    QStringList list;
+    for (int i = 0; i < grid.columnCount(); ++i)
+        list << grid.columnCaption(i);
+    return list;
+}
+
+void showActive(QWidget* w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+} // namespace
+
+class TestDataGrid : public QObject
+{
+    Q_OBJECT
+    NumberFormat m_money{NumberFormat::Kind::Money};
+    NumberFormat m_quantity{NumberFormat::Kind::Quantity};
+    std::unique_ptr<TestDataFolder> m_folder;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Transaction> m_tr;
+
+    void attach()
+    {
+        m_folder = std::make_unique<TestDataFolder>();
+        m_db = std::make_unique<Database>();
+        m_db->setName(m_folder->addCompany());
+        m_db->setUser(QString::fromLatin1(TestDataFolder::user()));
+        m_db->setPassword(QString::fromLatin1(TestDataFolder::password()));
+        m_db->open();
+        m_tr = std::make_unique<Transaction>(m_db.get());
+    }
+
+    // Names for search and filter tests, in this row order.
+    std::unique_ptr<MemTable> fruits()
+    {
+        return memTable({QStringLiteral("AD"), QStringLiteral("GRUP")},
+                        {{QStringLiteral("Elma"), QStringLiteral("Meyve")},
+                         {QStringLiteral("Pırasa"), QStringLiteral("Sebze")},
+                         {QStringLiteral("Armut"), QStringLiteral("Meyve")},
+                         {QStringLiteral("Ispanak"), QStringLiteral("Sebze")},
+                         {QStringLiteral("Çilek"), QStringLiteral("Meyve")},
+                         {QStringLiteral("Cam"), QVariant()}});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestDataFolder::initEngine();
+        // Typing in these tests never pauses long enough to start a search over.
+        QApplication::setKeyboardInputInterval(60 * 1000);
+    }
+
+    void init()
+    {
+        m_money.applyDecimals(2);
+        m_quantity.applyDecimals(3);
+    }
+
+    void cleanup()
+    {
+        m_tr.reset();
+        m_db.reset();
+        m_folder.reset();
+    }
+
+    void opensLargeDataSetOnDemand()
+    {
+        attach();
+        DataSet ds(m_db.get(), m_tr.get());
+        ds.setSelectSql(numbersSql(20000, QStringLiteral("nr")));
+        ds.open();
+        DataGrid grid;
+        grid.resize(500, 300);
+        grid.setDataSet(&ds, {column(QStringLiteral("NR"), {}, ColumnKind::Integer)}, &m_money, &m_quantity);
+        showActive(&grid);
+        QCoreApplication::processEvents();
+        QCOMPARE(ds.rowCount(), 200);  // the first batch fills the view
+        QVERIFY(!ds.allFetched());
+
+        // Scrolling to the end of what was read reads the next batch.
+        QScrollBar* bar = grid.view()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QCOMPARE(ds.rowCount(), 400);
+
+        // Incremental search reads on until it finds the row.
+        grid.view()->setFocus();
+        typeText(grid.view(), QStringLiteral("15000"));
+        QCOMPARE(ds.currentRow(), 14999);
+        QVERIFY(!ds.allFetched());
+
+        QTest::keyClick(grid.view(), Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(ds.allFetched());
+        QCOMPARE(ds.currentRow(), 19999);
+    }
+
+    void footerCountsAndSumsEveryRow()
+    {
+        attach();
+        DataSet ds(m_db.get(), m_tr.get());
+        ds.setSelectSql(numbersSql(1500, QStringLiteral("nr, cast(nr as numeric(18,4)) / 4 as deger, "
+                                                        "cast(nr as numeric(18,4)) as miktar, 'G' || mod(nr, 3) as grup")));
+        GridColumn count = column(QStringLiteral("NR"), QStringLiteral("No"), ColumnKind::Integer);
+        count.footer = FooterKind::Count;
+        count.footerPattern = QStringLiteral("Satır: ,0");
+        GridColumn sum = column(QStringLiteral("DEGER"), QStringLiteral("Değer"), ColumnKind::Money);
+        sum.footer = FooterKind::Sum;
+        sum.footerPattern = QStringLiteral(",0.00 ;-,0.00 ");
+        GridColumn quantity = column(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), ColumnKind::Quantity);
+        quantity.footer = FooterKind::Sum;
+        DataGrid grid;
+        grid.setDataSet(&ds, {count, sum, quantity, column(QStringLiteral("GRUP"))}, &m_money, &m_quantity);
+        QCOMPARE(grid.footerText(0), QStringLiteral("Satır: 0"));
+        QVERIFY(grid.footerText(3).isNull());
+
+        ds.open();  // 1,500 rows: more than the first batch
+        QCOMPARE(grid.footerText(0), QStringLiteral("Satır: 1.500"));
+        QCOMPARE(grid.footerText(1), QStringLiteral("281.437,50 "));
+        QCOMPARE(grid.footerText(2), QStringLiteral("1.125.750,000 "));
+        m_quantity.applyDecimals(0);
+        QCOMPARE(grid.footerText(2), QStringLiteral("1.125.750 "));
+
+        grid.setColumnFilter(3, QStringLiteral("G1"));
+        QCOMPARE(grid.footerText(0), QStringLiteral("Satır: 500"));
+        QCOMPARE(grid.footerText(1), QStringLiteral("93.687,50 "));
+        grid.clearFilter();
+        QCOMPARE(grid.footerText(0), QStringLiteral("Satır: 1.500"));
+    }
+
+    void footerFollowsEdits()
+    {
+        auto lines = memTable({QStringLiteral("TUTAR")}, {{QVariant::fromValue(Decimal(15, 1))}});
+        GridColumn amount = column(QStringLiteral("TUTAR"), QStringLiteral("Tutar"), ColumnKind::Money);
+        amount.footer = FooterKind::Sum;
+        amount.footerPattern = QStringLiteral(",0.00");
+        DataGrid grid;
+        grid.setDataSet(lines.get(), {amount}, &m_money, &m_quantity);
+        QCOMPARE(grid.footerText(0), QStringLiteral("1,50"));
+        lines->append();
+        lines->setValue(0, QVariant::fromValue(Decimal(1000, 0)));
+        QCOMPARE(grid.footerText(0), QStringLiteral("1.001,50"));
+        lines->setCurrentRow(0);
+        lines->remove();
+        QCOMPARE(grid.footerText(0), QStringLiteral("1.000,00"));
+    }
+
+    void bandsAndKeyboard()
+    {
+        QList<QVariantList> rows;
+        for (int i = 0; i < 100; ++i)
+            rows.append(QVariantList{QStringLiteral("K%1").arg(i), QStringLiteral("Ad %1").arg(i), QStringLiteral("M"),
+                                     QVariant::fromValue(Decimal(i, 0)), QVariant::fromValue(Decimal(i, 0)),
+                                     QStringLiteral("Adet")});
+        auto table = memTable({QStringLiteral("KOD"), QStringLiteral("AD"), QStringLiteral("MARKA"),
+                               QStringLiteral("FIYAT"), QStringLiteral("MEVCUT"), QStringLiteral("BIRIM")},
+                              rows);
+        // Given out of band order: the grid shows left, middle, right.
+        const QList<GridColumn> columns{
+            column(QStringLiteral("MEVCUT"), QStringLiteral("Mevcut"), ColumnKind::Quantity, Band::Right),
+            column(QStringLiteral("KOD"), QStringLiteral("Kod"), ColumnKind::Text, Band::Left),
+            column(QStringLiteral("MARKA"), QStringLiteral("Marka")),
+            column(QStringLiteral("AD"), QStringLiteral("Ad"), ColumnKind::Text, Band::Left),
+            column(QStringLiteral("FIYAT"), QStringLiteral("Fiyat"), ColumnKind::Money),
+            column(QStringLiteral("BIRIM"), QStringLiteral("Birim"), ColumnKind::Text, Band::Right),
+        };
+        DataGrid grid;
+        grid.resize(600, 300);
+        grid.setDataSet(table.get(), columns, &m_money, &m_quantity);
+        QCOMPARE(captions(grid), (QStringList{"Kod", "Ad", "Marka", "Fiyat", "Mevcut", "Birim"}));
+        QTableView* left = grid.bandView(Band::Left);
+        QTableView* right = grid.bandView(Band::Right);
+        QVERIFY(!left->isColumnHidden(1) && left->isColumnHidden(2) && left->isColumnHidden(0));
+        QVERIFY(grid.view()->isColumnHidden(1) && !grid.view()->isColumnHidden(2));
+        QVERIFY(!right->isColumnHidden(0) && right->isColumnHidden(4));
+        showActive(&grid);
+
+        // The bands scroll up and down together.
+        grid.view()->verticalScrollBar()->setValue(30);
+        QCOMPARE(left->verticalScrollBar()->value(), 30);
+        QCOMPARE(left->rowAt(1), grid.view()->rowAt(1));
+        QCOMPARE(right->rowAt(1), grid.view()->rowAt(1));
+
+        QTest::mouseClick(left->viewport(), Qt::LeftButton, {}, left->visualRect(left->model()->index(30, 1)).center());
+        QCOMPARE(table->currentRow(), 30);
+        QCOMPARE(grid.currentColumn(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(grid.currentColumn(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(grid.currentColumn(), 2);
+        QCOMPARE(QApplication::focusWidget(), grid.view());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QCOMPARE(grid.currentColumn(), 5);
+        QCOMPARE(QApplication::focusWidget(), right);
+
+        QSignalSpy activated(&grid, &DataGrid::rowActivated);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(activated.count(), 1);
+        QCOMPARE(activated[0][0].toInt(), 30);
+
+        // Moving on from the last cell of a row leads to the first of the next.
+        grid.setEnterMovesToNextCell(true);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(activated.count(), 1);
+        QCOMPARE(table->currentRow(), 31);
+        QCOMPARE(grid.currentColumn(), 0);
+        QCOMPARE(QApplication::focusWidget(), left);
+    }
+
+    void editingMovesToNextCell()
+    {
+        auto lines = memTable({QStringLiteral("KOD"), QStringLiteral("MIKTAR"), QStringLiteral("FIYAT")},
+                              {{QStringLiteral("A1"), QVariant(), QVariant()}, {QStringLiteral("A2"), QVariant(), QVariant()}});
+        GridColumn quantity = column(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), ColumnKind::Quantity);
+        quantity.editable = true;
+        GridColumn price = column(QStringLiteral("FIYAT"), QStringLiteral("Fiyat"), ColumnKind::Money);
+        price.editable = true;
+        DataGrid grid;
+        grid.setDataSet(lines.get(), {column(QStringLiteral("KOD")), quantity, price}, &m_money, &m_quantity);
+        grid.setEnterMovesToNextCell(true);
+        showActive(&grid);
+        grid.setCurrentColumn(1);
+        grid.view()->setFocus();
+
+        typeText(grid.view(), QStringLiteral("5"));  // starts the editor with the key
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(lines->value(0, 1).value<Decimal>(), Decimal(5, 0));
+        QCOMPARE(grid.currentColumn(), 2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);  // the next editable cell opens its editor at once
+        editor->setText(QStringLiteral("1.234,5"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(lines->value(0, 2).value<Decimal>(), Decimal(12345, 1));
+        QCOMPARE(lines->currentRow(), 1);
+        QCOMPARE(grid.currentColumn(), 0);
+
+        grid.setReadOnly(true);
+        grid.setCurrentColumn(1);
+        typeText(grid.view(), QStringLiteral("7"));
+        QVERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QVERIFY(lines->value(1, 1).isNull());
+    }
+
+    void filtersKeepDataSetRowInStep()
+    {
+        auto table = fruits();
+        GridColumn name = column(QStringLiteral("AD"), QStringLiteral("Ürün"));
+        GridColumn group = column(QStringLiteral("GRUP"), QStringLiteral("Grup"));
+        name.filterable = group.filterable = true;
+        DataGrid grid;
+        grid.setDataSet(table.get(), {name, group}, &m_money, &m_quantity);
+        showActive(&grid);
+        QCOMPARE(grid.columnFilterValues(0),
+                 (QStringList{"Armut", "Cam", "Çilek", "Elma", "Ispanak", "Pırasa"}));  // Turkish order
+        QCOMPARE(grid.columnFilterValues(1), (QStringList{"", "Meyve", "Sebze"}));
+
+        table->setCurrentRow(1);
+        grid.setColumnFilter(1, QStringLiteral("Meyve"));
+        QTableView* view = grid.view();
+        QCOMPARE(view->model()->rowCount(), 3);
+        QVERIFY(grid.isColumnFiltered(1));
+        QCOMPARE(table->currentRow(), 0);  // the hidden current row gave way to the first shown
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(2, 0)).center());
+        QCOMPARE(table->value(QStringLiteral("AD")).toString(), QStringLiteral("Çilek"));
+        QCOMPARE(table->currentRow(), 4);
+        grid.setMultiSelect(true);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          view->visualRect(view->model()->index(1, 0)).center());
+        QCOMPARE(grid.selectedRows(), (QList<int>{2, 4}));
+
+        grid.clearFilter();
+        QVERIFY(!grid.isColumnFiltered(1));
+        QCOMPARE(view->model()->rowCount(), 6);
+        QCOMPARE(grid.dataSet()->value(table->currentRow(), 0).toString(),
+                 view->currentIndex().siblingAtColumn(0).data().toString());
+
+        // The filter row matches anywhere in the text, Turkish case ignored.
+        grid.setFilterRowVisible(true);
+        QLineEdit* edit = grid.filterRowEdit(0);
+        QVERIFY(edit);
+        QTRY_VERIFY(edit->isVisible());
+        edit->setFocus();
+        typeText(edit, QStringLiteral("ı"));
+        QCOMPARE(view->model()->rowCount(), 2);  // Pırasa, Ispanak
+        QCOMPARE(grid.filterRowText(0), QStringLiteral("ı"));
+        grid.clearFilter();
+        QVERIFY(edit->text().isEmpty());
+        QCOMPARE(view->model()->rowCount(), 6);
+    }
+
+    void incrementalSearchTurkish_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("first of two") << "şe" << "Şeker";
+        QTest::newRow("longer text") << "şef" << "şeftali";
+        QTest::newRow("dotless i") << "ır" << "Irmak";
+        QTest::newRow("dotless small") << "ıl" << "ılık";
+        QTest::newRow("dotted capital") << "inc" << "İnci";
+        QTest::newRow("whole name") << "incir" << "incir";
+        QTest::newRow("keys that match nothing are refused") << "INC" << "Irmak";
+        QTest::newRow("no match at all") << "x" << "Armut";
+    }
+
+    void incrementalSearchTurkish()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        QList<QVariantList> rows;
+        for (const char* name : {"Armut", "Irmak", "ılık", "İnci", "incir", "Şeker", "şeftali", "Zeytin"})
+            rows.append(QVariantList{QString::fromUtf8(name)});
+        auto table = memTable({QStringLiteral("AD")}, rows);
+        DataGrid grid;
+        grid.setDataSet(table.get(), {column(QStringLiteral("AD"))}, &m_money, &m_quantity);
+        showActive(&grid);
+        grid.view()->setFocus();
+        typeText(grid.view(), typed);
+        QCOMPARE(table->value(QStringLiteral("AD")).toString(), found);
+    }
+
+    void searchStartsOverAfterMoving()
+    {
+        auto table = fruits();
+        DataGrid grid;
+        grid.setDataSet(table.get(), {column(QStringLiteral("AD"))}, &m_money, &m_quantity);
+        showActive(&grid);
+        grid.view()->setFocus();
+        typeText(grid.view(), QStringLiteral("ç"));
+        QCOMPARE(table->currentRow(), 4);
+        QCOMPARE(grid.incrementalSearchText(), QStringLiteral("ç"));
+        QTest::keyClick(grid.view(), Qt::Key_Up);
+        QVERIFY(grid.incrementalSearchText().isEmpty());
+        typeText(grid.view(), QStringLiteral("e"));  // not "çe": found from the top
+        QCOMPARE(table->currentRow(), 0);
+    }
+
+    void layoutSurvivesNewGrid()
+    {
+        auto table = fruits();
+        GridColumn brand = column(QStringLiteral("MARKA"), QStringLiteral("Marka"));
+        brand.sortable = true;
+        GridColumn secondCode = column(QStringLiteral("KOD"), QStringLiteral("Kod 2"));
+        secondCode.visible = false;
+        const QList<GridColumn> columns{column(QStringLiteral("KOD"), QStringLiteral("Kod"), ColumnKind::Text, Band::Left),
+                                        column(QStringLiteral("AD"), QStringLiteral("Ad"), ColumnKind::Text, Band::Left),
+                                        brand,
+                                        column(QStringLiteral("MODEL"), QStringLiteral("Model")),
+                                        secondCode,
+                                        column(QStringLiteral("MEVCUT"), QStringLiteral("Mevcut"), ColumnKind::Quantity,
+                                               Band::Right)};
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Ayarlar/Stok"));
+
+        DataGrid first;
+        first.setDataSet(table.get(), columns, &m_money, &m_quantity);
+        first.setColumnVisible(first.columnIndex(QStringLiteral("MODEL")), false);
+        first.setColumnVisible(4, true);  // the second "KOD"
+        first.setColumnWidth(first.columnIndex(QStringLiteral("AD")), 222);
+        QHeaderView* header = first.view()->horizontalHeader();
+        header->moveSection(header->visualIndex(2), header->visualIndex(4));  // "Marka" after "Kod 2"
+        first.sortByColumn(first.columnIndex(QStringLiteral("MARKA")), Qt::DescendingOrder);
+        const QStringList order{"Kod", "Ad", "Model", "Kod 2", "Marka", "Mevcut"};
+        QCOMPARE(captions(first), order);
+        QVERIFY(first.saveLayout(path));
+
+        DataGrid second;
+        second.setDataSet(table.get(), columns, &m_money, &m_quantity);
+        QSignalSpy visibility(&second, &DataGrid::columnVisibilityChanged);
+        QVERIFY(second.restoreLayout(path));
+        QCOMPARE(captions(second), order);
+        QVERIFY(!second.isColumnVisible(2));
+        QVERIFY(second.isColumnVisible(3));
+        QCOMPARE(visibility.count(), 2);
+        QCOMPARE(second.columnWidth(1), 222);
+        QCOMPARE(second.bandView(Band::Left)->horizontalHeader()->sectionSize(1), 222);
+        QCOMPARE(second.sortColumn(), 4);
+        QCOMPARE(second.sortOrder(), Qt::DescendingOrder);
+
+        // A missing or damaged file leaves the built-in layout.
+        DataGrid third;
+        third.setDataSet(table.get(), columns, &m_money, &m_quantity);
+        QVERIFY(!third.restoreLayout(dir.filePath(QStringLiteral("yok"))));
+        QFile damaged(dir.filePath(QStringLiteral("bozuk")));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("{\"version\": ");
+        damaged.close();
+        QVERIFY(!third.restoreLayout(damaged.fileName()));
+        QCOMPARE(captions(third), (QStringList{"Kod", "Ad", "Marka", "Model", "Kod 2", "Mevcut"}));
+        QVERIFY(third.isColumnVisible(3) && !third.isColumnVisible(4));
+    }
+
+    void shiftSkipsLayoutFiles_data()
+    {
+        QTest::addColumn<bool>("shift");
+        QTest::newRow("shift up") << false;
+        QTest::newRow("shift held") << true;
+    }
+
+    void shiftSkipsLayoutFiles()
+    {
+        QFETCH(bool, shift);
+        auto table = fruits();
+        const QList<GridColumn> columns{column(QStringLiteral("AD")), column(QStringLiteral("GRUP"))};
+        QTemporaryDir dir;
+        const QString stored = dir.filePath(QStringLiteral("stored"));
+        {
+            DataGrid grid;
+            grid.setDataSet(table.get(), columns, &m_money, &m_quantity);
+            grid.setColumnVisible(1, false);
+            QVERIFY(grid.saveLayout(stored));
+        }
+        DataGrid grid;
+        grid.setDataSet(table.get(), columns, &m_money, &m_quantity);
+        grid.setKeyboardModifiersQuery([shift] { return shift ? Qt::ShiftModifier : Qt::NoModifier; });
+        grid.restoreLayoutUnlessShift(stored);
+        QCOMPARE(grid.isColumnVisible(1), shift);
+        const QString written = dir.filePath(QStringLiteral("written"));
+        grid.saveLayoutUnlessShift(written);
+        QCOMPARE(QFile::exists(written), !shift);
+    }
+
+    void exportsVisibleColumnsAndShownRows()
+    {
+        auto table = memTable({QStringLiteral("KOD"), QStringLiteral("AD"), QStringLiteral("GIZLI"), QStringLiteral("FIYAT"),
+                               QStringLiteral("TARIH"), QStringLiteral("TAMAM"), QStringLiteral("MEVCUT")},
+                              {{QStringLiteral("A-1"), QStringLiteral("Çığ İşçi"), QStringLiteral("x"),
+                                QVariant::fromValue(Decimal(12345, 1)), QDate(2024, 3, 5), QStringLiteral("True"),
+                                QVariant::fromValue(Decimal(-25, 1))},
+                               {QStringLiteral("B-2"), QStringLiteral("Şeftali"), QStringLiteral("y"), QVariant(), QVariant(),
+                                QStringLiteral("False"), QVariant::fromValue(Decimal(0, 0))},
+                               {QStringLiteral("C-3"), QStringLiteral("Gizlenecek"), QStringLiteral("z"),
+                                QVariant::fromValue(Decimal(1, 0)), QVariant(), QStringLiteral("True"), QVariant()}});
+        GridColumn hidden = column(QStringLiteral("GIZLI"), QStringLiteral("Gizli"));
+        hidden.visible = false;
+        DataGrid grid;
+        grid.setDataSet(table.get(),
+                        {column(QStringLiteral("MEVCUT"), QStringLiteral("Mevcut"), ColumnKind::Quantity, Band::Right),
+                         column(QStringLiteral("AD"), QStringLiteral("Ürün Adı")), hidden,
+                         column(QStringLiteral("FIYAT"), QStringLiteral("Fiyat"), ColumnKind::Money),
+                         column(QStringLiteral("TARIH"), {}, ColumnKind::Date),
+                         column(QStringLiteral("TAMAM"), QStringLiteral("Tamam"), ColumnKind::Check),
+                         column(QStringLiteral("KOD"), QStringLiteral("Ürün Kodu"), ColumnKind::Text, Band::Left)},
+                        &m_money, &m_quantity);
+        grid.setFilterRowText(grid.columnIndex(QStringLiteral("AD")), QStringLiteral("ş"));  // "Gizlenecek" is left out
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("liste.xls"));
+        QString error;
+        QVERIFY2(grid.exportToXls(path, &error), qPrintable(error));
+
+        const auto sheet = xls::XlsReader::readSheet(path);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->rowCount, 3);
+        QCOMPARE(sheet->columnCount, 6);
+        QStringList heads;
+        for (int c = 0; c < sheet->columnCount; ++c)
+            heads << sheet->cell(0, c).value.toString();
+        QCOMPARE(heads, (QStringList{"Ürün Kodu", "Ürün Adı", "Fiyat", "TARIH", "Tamam", "Mevcut"}));
+        QCOMPARE(sheet->cell(1, 1).value.toString(), QStringLiteral("Çığ İşçi"));
+        QCOMPARE(sheet->cell(1, 2).type, xls::XlsCell::Type::Number);
+        QCOMPARE(sheet->cell(1, 2).value.toDouble(), 1234.5);
+        QCOMPARE(sheet->cell(1, 3).type, xls::XlsCell::Type::Date);
+        QCOMPARE(sheet->cell(1, 3).value.toDate(), QDate(2024, 3, 5));
+        QCOMPARE(sheet->cell(1, 4).value.toString(), QStringLiteral("True"));
+        QCOMPARE(sheet->cell(1, 5).value.toDouble(), -2.5);
+        QCOMPARE(sheet->cell(2, 1).value.toString(), QStringLiteral("Şeftali"));
+        QVERIFY(sheet->cell(2, 2).isEmpty());
+        QCOMPARE(sheet->cell(2, 5).type, xls::XlsCell::Type::Number);
+    }
+
+    void headerDropDownPicksValue()
+    {
+        auto table = fruits();
+        GridColumn group = column(QStringLiteral("GRUP"), QStringLiteral("Grup"));
+        group.filterable = true;
+        DataGrid grid;
+        grid.setDataSet(table.get(), {column(QStringLiteral("AD")), group}, &m_money, &m_quantity);
+        showActive(&grid);
+        QHeaderView* header = grid.view()->horizontalHeader();
+        // The drop-down button sits at the right end of the section.
+        const QPoint button(header->sectionViewportPosition(1) + header->sectionSize(1) - 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, button);
+        auto* menu = grid.findChild<QMenu*>();
+        QVERIFY(menu && menu->isVisible());
+        QStringList items;
+        for (const QAction* action : menu->actions())
+            items << action->text();
+        QCOMPARE(items, (QStringList{"(Tümü)", "(Boş)", "Meyve", "Sebze"}));
+        menu->actions().at(3)->trigger();
+        QCOMPARE(grid.columnFilter(1), QStringLiteral("Sebze"));
+        QCOMPARE(grid.view()->model()->rowCount(), 2);
+    }
+
+    void exportThroughSaveDialog()
+    {
+        auto table = fruits();
+        DataGrid grid;
+        grid.setDataSet(table.get(), {column(QStringLiteral("AD"))}, &m_money, &m_quantity);
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+
+        const QString path = dir.filePath(QStringLiteral("meyve.xls"));
+        dialogs.fileAnswer(path);
+        grid.exportWithDialog(&grid);
+        QCOMPARE(dialogs.fileRequests.size(), 1);
+        QCOMPARE(dialogs.fileRequests[0].kind, FileRequest::Save);
+        QCOMPARE(dialogs.fileRequests[0].filter, QStringLiteral("Microsoft Excel Belgesi (*.xls)"));
+        QCOMPARE(dialogs.fileRequests[0].defaultSuffix, QStringLiteral("xls"));
+        QCOMPARE(xls::XlsReader::readSheet(path)->rowCount, 7);
+        QCOMPARE(dialogs.count(), 0);
+
+        // Cancelled: nothing written, nothing said.
+        grid.exportWithDialog(&grid);
+        QCOMPARE(dialogs.fileRequests.size(), 2);
+        QCOMPARE(dialogs.count(), 0);
+
+        dialogs.fileAnswer(dir.filePath(QStringLiteral("yok/meyve.xls")));
+        grid.exportWithDialog(&grid);
+        QCOMPARE(dialogs.count(), 1);
+        QCOMPARE(dialogs.messages[0].icon, MsgIcon::Error);
+        QVERIFY(!dialogs.lastText().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDataGrid)
+#include "tst_datagrid.moc"

@@ -1,0 +1,305 @@
+#include "core/decimal.h"
+#include "core/numberformat.h"
+#include "db/database.h"
+#include "db/dataset.h"
+#include "db/memtable.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "testdb.h"
+#include "ui/datasetmodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QDateTime>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+using namespace kesif;
+using namespace kesif::db;
+using namespace kesif::ui;
+using kesif::test::TestDataFolder;
+
+Q_DECLARE_METATYPE(kesif::ui::ColumnKind)
+
+namespace {
+
+// An in-memory table with the given columns and rows.
+std::unique_ptr<MemTable> memTable(const QStringList& fields, const QList<QVariantList>& rows)
+{
+    QVector<FieldInfo> infos;
+    for (const QString& f : fields)
+        infos.append(FieldInfo{f, FieldType::String, 0, 0});
+    auto table = std::make_unique<MemTable>(infos);
+    for (int r = 0; r < rows.size(); ++r) {
+        if (r > 0)
+            table->append();
+        for (int c = 0; c < fields.size(); ++c)
+            table->setValue(c, rows[r].value(c));
+    }
+    return table;
+}
+
+GridColumn column(const QString& field, ColumnKind kind = ColumnKind::Text, bool editable = false)
+{
+    GridColumn c;
+    c.field = field;
+    c.kind = kind;
+    c.editable = editable;
+    return c;
+}
+
+void tester(QAbstractItemModel* model)
+{
+    new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+}
+
+} // namespace
+
+class TestDataSetModel : public QObject
+{
+    Q_OBJECT
+    NumberFormat m_money{NumberFormat::Kind::Money};
+    NumberFormat m_quantity{NumberFormat::Kind::Quantity};
+
+private slots:
+    void initTestCase() { TestDataFolder::initEngine(); }
+
+    void init()
+    {
+        m_money.applyDecimals(2);
+        m_quantity.applyDecimals(3);
+    }
+
+    void displayByKind_data()
+    {
+        QTest::addColumn<ColumnKind>("kind");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<int>("checkState");  // -1: the cell has none
+
+        const QDateTime moment(QDate(2024, 3, 5), QTime(8, 9, 10));
+        QTest::newRow("money") << ColumnKind::Money << QVariant::fromValue(Decimal(12345, 1)) << "1.234,50 " << -1;
+        QTest::newRow("money negative") << ColumnKind::Money << QVariant::fromValue(Decimal(-12345, 1)) << "-1.234,50 " << -1;
+        QTest::newRow("money null") << ColumnKind::Money << QVariant() << "" << -1;
+        QTest::newRow("quantity") << ColumnKind::Quantity << QVariant::fromValue(Decimal(25, 1)) << "2,500 " << -1;
+        QTest::newRow("number") << ColumnKind::Number << QVariant::fromValue(Decimal(1234567, 2)) << "12.345,7" << -1;
+        QTest::newRow("integer") << ColumnKind::Integer << QVariant(qint64(1234567)) << "1234567" << -1;
+        QTest::newRow("date") << ColumnKind::Date << QVariant(QDate(2024, 3, 5)) << "05.03.2024" << -1;
+        QTest::newRow("date of a timestamp") << ColumnKind::Date << QVariant(moment) << "05.03.2024" << -1;
+        QTest::newRow("time") << ColumnKind::Time << QVariant(QTime(8, 9, 10)) << "08:09:10" << -1;
+        QTest::newRow("short time") << ColumnKind::ShortTime << QVariant(QTime(8, 9, 10)) << "08:09" << -1;
+        QTest::newRow("date time") << ColumnKind::DateTime << QVariant(moment) << "05.03.2024 08:09:10" << -1;
+        QTest::newRow("password") << ColumnKind::Password << QVariant(QStringLiteral("gizli")) << "*****" << -1;
+        QTest::newRow("turkish text") << ColumnKind::Text << QVariant(QStringLiteral("Çığ İşçi")) << "Çığ İşçi" << -1;
+        QTest::newRow("check true") << ColumnKind::Check << QVariant(QStringLiteral("True")) << "" << int(Qt::Checked);
+        QTest::newRow("check false") << ColumnKind::Check << QVariant(QStringLiteral("False")) << "" << int(Qt::Unchecked);
+        QTest::newRow("check empty") << ColumnKind::Check << QVariant() << "" << int(Qt::Unchecked);
+    }
+
+    void displayByKind()
+    {
+        QFETCH(ColumnKind, kind);
+        QFETCH(QVariant, value);
+        QFETCH(QString, display);
+        QFETCH(int, checkState);
+
+        auto table = memTable({QStringLiteral("V")}, {{value}});
+        DataSetModel model;
+        tester(&model);
+        GridColumn c = column(QStringLiteral("V"), kind);
+        c.decimals = 1;
+        model.setDataSet(table.get(), {c}, &m_money, &m_quantity);
+        const QModelIndex cell = model.index(0, 0);
+        QCOMPARE(cell.data(Qt::DisplayRole).toString(), display);
+        const QVariant check = cell.data(Qt::CheckStateRole);
+        QCOMPARE(check.isValid() ? check.toInt() : -1, checkState);
+        const auto align = cell.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+        QCOMPARE(bool(align & Qt::AlignRight), DataSetModel::isNumeric(kind));
+    }
+
+    void formatChangeRedrawsEveryCell()
+    {
+        auto table = memTable({QStringLiteral("FIYAT"), QStringLiteral("MIKTAR")},
+                              {{QVariant::fromValue(Decimal(12345, 1)), QVariant::fromValue(Decimal(2, 0))},
+                               {QVariant::fromValue(Decimal(1, 0)), QVariant::fromValue(Decimal(3, 0))}});
+        DataSetModel model;
+        tester(&model);
+        model.setDataSet(table.get(), {column(QStringLiteral("FIYAT"), ColumnKind::Money),
+                                       column(QStringLiteral("MIKTAR"), ColumnKind::Quantity)},
+                         &m_money, &m_quantity);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        m_money.applyDecimals(4);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed[0][0].toModelIndex(), model.index(0, 0));
+        QCOMPARE(changed[0][1].toModelIndex(), model.index(1, 1));
+        QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("1.234,5000 "));
+        m_quantity.applyDecimals(0);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(model.index(1, 1).data().toString(), QStringLiteral("3 "));
+    }
+
+    void editsWriteThroughDataSet()
+    {
+        auto table = memTable({QStringLiteral("TAMAM"), QStringLiteral("TUTAR"), QStringLiteral("TARIH")},
+                              {{QStringLiteral("False"), QVariant(), QVariant()},
+                               {QStringLiteral("False"), QVariant(), QVariant()},
+                               {QStringLiteral("False"), QVariant::fromValue(Decimal(5, 0)), QVariant()}});
+        table->setCurrentRow(0);
+        DataSetModel model;
+        tester(&model);
+        model.setDataSet(table.get(), {column(QStringLiteral("TAMAM"), ColumnKind::Check, true),
+                                       column(QStringLiteral("TUTAR"), ColumnKind::Money, true),
+                                       column(QStringLiteral("TARIH"), ColumnKind::Date, true)},
+                         &m_money, &m_quantity);
+
+        // The edited row becomes the dataset's current row: the dataset writes only there.
+        QCOMPARE(model.index(2, 1).data(Qt::EditRole).toString(), QStringLiteral("5"));
+        QVERIFY(model.setData(model.index(2, 1), QStringLiteral("1.234,5")));
+        QCOMPARE(table->currentRow(), 2);
+        QCOMPARE(table->value(2, 1).value<Decimal>(), Decimal(12345, 1));
+        QVERIFY(!model.setData(model.index(2, 1), QStringLiteral("12a")));
+        QCOMPARE(table->value(2, 1).value<Decimal>(), Decimal(12345, 1));
+        QVERIFY(model.setData(model.index(2, 1), QString()));
+        QVERIFY(table->value(2, 1).isNull());
+
+        QVERIFY(model.flags(model.index(1, 0)) & Qt::ItemIsUserCheckable);
+        QVERIFY(model.setData(model.index(1, 0), Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(table->currentRow(), 1);
+        QCOMPARE(table->value(1, 0).toString(), QStringLiteral("True"));
+        QCOMPARE(model.index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+        QVERIFY(model.setData(model.index(0, 2), QDate(2024, 12, 31)));
+        QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("31.12.2024"));
+
+        model.setReadOnly(true);
+        QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsEditable));
+        QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsUserCheckable));
+        QVERIFY(!model.setData(model.index(0, 1), QStringLiteral("7")));
+    }
+
+    void lookupShowsTextAndFollowsLookupSet()
+    {
+        auto units = memTable({QStringLiteral("ID"), QStringLiteral("AD")},
+                              {{qint64(1), QStringLiteral("Adet")}, {qint64(2), QStringLiteral("Kilogram")}});
+        // Keys arrive as whole numbers or as exact decimals; both name the unit.
+        auto lines = memTable({QStringLiteral("BIRIM_ID")}, {{qint64(2)}, {QVariant::fromValue(Decimal(10000, 4))}, {qint64(9)}});
+        GridColumn unit = column(QStringLiteral("BIRIM_ID"));
+        unit.lookupSet = units.get();
+        unit.lookupKey = QStringLiteral("ID");
+        unit.lookupDisplay = QStringLiteral("AD");
+        DataSetModel model;
+        tester(&model);
+        model.setDataSet(lines.get(), {unit});
+        QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("Kilogram"));
+        QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("Adet"));
+        QCOMPARE(model.index(2, 0).data().toString(), QString());
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        units->setCurrentRow(1);
+        units->setValue(QStringLiteral("AD"), QStringLiteral("Kg"));
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("Kg"));
+    }
+
+    void dataSetSignalsReachModel()
+    {
+        // Rows read on demand, appended, posted, deleted and read again on a real
+        // database, with the model tester watching every signal.
+        TestDataFolder folder;
+        Database db;
+        db.setName(folder.addCompany());
+        db.setUser(QString::fromLatin1(TestDataFolder::user()));
+        db.setPassword(QString::fromLatin1(TestDataFolder::password()));
+        db.open();
+        Transaction tr(&db);
+        for (int i = 1; i <= 25; ++i)
+            Query::exec(&db, &tr, QStringLiteral("insert into birim (id, birim) values (:id, :b)"),
+                        {{QStringLiteral("id"), i}, {QStringLiteral("b"), QStringLiteral("Birim %1").arg(i)}});
+        DataSet ds(&db, &tr);
+        ds.setSelectSql(QStringLiteral("select * from birim order by id"));
+        ds.setUpdateTable(QStringLiteral("BIRIM"));
+        ds.setKeyField(QStringLiteral("ID"));
+        ds.setFetchBatch(10);
+
+        DataSetModel model;
+        tester(&model);
+        model.setDataSet(&ds, {column(QStringLiteral("ID"), ColumnKind::Integer), column(QStringLiteral("BIRIM"))});
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(!model.canFetchMore({}));
+
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        ds.open();
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(model.rowCount(), 10);
+        QVERIFY(model.canFetchMore({}));
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        model.fetchMore({});
+        QCOMPARE(model.rowCount(), 20);
+        QCOMPARE(inserted.count(), 1);
+        model.fetchMore({});
+        QCOMPARE(model.rowCount(), 25);
+        QVERIFY(!model.canFetchMore({}));
+        QCOMPARE(model.index(24, 1).data().toString(), QStringLiteral("Birim 25"));
+
+        ds.append();
+        ds.setValue(QStringLiteral("ID"), 100);
+        ds.setValue(QStringLiteral("BIRIM"), QStringLiteral("Koli"));
+        QCOMPARE(model.rowCount(), 26);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        ds.post();
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(model.index(25, 1).data().toString(), QStringLiteral("Koli"));
+
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        ds.setCurrentRow(3);
+        ds.remove();
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed[0][1].toInt(), 3);
+        QCOMPARE(model.rowCount(), 25);
+        QCOMPARE(model.index(3, 1).data().toString(), QStringLiteral("Birim 5"));
+
+        ds.reopen();  // announces only the end of its reset
+        QCOMPARE(resets.count(), 2);
+        QCOMPARE(model.rowCount(), 10);
+        ds.close();
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(!model.canFetchMore({}));
+    }
+
+    void currentRowFollowsBothWays()
+    {
+        QList<QVariantList> rows;
+        for (int i = 0; i < 6; ++i)
+            rows.append(QVariantList{qint64(i)});
+        auto table = memTable({QStringLiteral("NO")}, rows);
+        table->setCurrentRow(0);
+        DataSetModel model;
+        tester(&model);
+        model.setDataSet(table.get(), {column(QStringLiteral("NO"), ColumnKind::Integer)});
+        // Sorted backwards, so that view rows and dataset rows differ.
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(&model);
+        proxy.sort(0, Qt::DescendingOrder);
+        tester(&proxy);
+        QTableView view;
+        view.setModel(&proxy);
+        CurrentRowLink link(view.selectionModel(), &model);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        const QModelIndex second = proxy.index(1, 0);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(second).center());
+        QCOMPARE(table->currentRow(), 4);
+        QCOMPARE(link.dataSetRow(view.currentIndex()), 4);
+
+        table->setCurrentRow(1);
+        QCOMPARE(view.currentIndex().row(), 4);
+        QCOMPARE(view.currentIndex().data().toString(), QStringLiteral("1"));
+    }
+};
+
+QTEST_MAIN(TestDataSetModel)
+#include "tst_datasetmodel.moc"
