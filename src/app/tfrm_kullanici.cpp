@@ -6,7 +6,10 @@
 #include "db/query.h"
 #include "ui/dialogs.h"
 
+#include <QEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace kesif {
 
@@ -63,12 +66,25 @@ TFrm_Kullanici::TFrm_Kullanici(AppContext& context, QWidget* parent)
                      userColumns(), rows(context), parent)
 {
     setObjectName(QStringLiteral("Frm_Kullanici"));
+    // The stored password is a hash: a new password replaces it whole, so the
+    // editor selects everything it holds when it takes the focus.
+    if (auto* password = qobject_cast<QLineEdit*>(properties()->editorFor(QStringLiteral("SIFRE"))))
+        password->installEventFilter(this);
     connect(addListButton(QStringLiteral("Kullanıcı Ekle"), QStringLiteral("bt_kullanici_ekle")), &QPushButton::clicked,
             this, &TFrm_Kullanici::bt_kullanici_ekleClick);
     connect(addListButton(QStringLiteral("Kullanıcı Değiştir"), QStringLiteral("bt_kullanici_degistir")),
             &QPushButton::clicked, this, &TFrm_Kullanici::bt_kullanici_degistirClick);
     connect(addListButton(QStringLiteral("Kullanıcı Sil"), QStringLiteral("bt_kullanici_sil")), &QPushButton::clicked,
             this, &TFrm_Kullanici::bt_kullanici_silClick);
+}
+
+bool TFrm_Kullanici::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (auto* edit = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, edit, &QLineEdit::selectAll);
+    }
+    return RegistryEditor::eventFilter(watched, event);
 }
 
 void TFrm_Kullanici::bt_kullanici_ekleClick()

@@ -17,6 +17,7 @@ public:
     void bt_kullanici_silClick();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool checkBeforeSave() override;
     bool prepareSave() override;
     bool mayClose() override;
