@@ -352,22 +352,31 @@ void DataSet::open()
         emit reset();
         return;
     }
-    if (!m_select)
-        m_select = std::make_unique<Query>(m_db, m_tr, m_selectSql);
-    m_select->clearBindings();
-    m_select->bindAll(m_params);
-    if (m_master) {
-        m_lastMasterValues = masterValues();
-        for (int i = 0; i < m_masterParams.size(); ++i)
-            m_select->bind(m_masterParams[i], m_lastMasterValues[i]);
+    try {
+        if (!m_select)
+            m_select = std::make_unique<Query>(m_db, m_tr, m_selectSql);
+        m_select->clearBindings();
+        m_select->bindAll(m_params);
+        if (m_master) {
+            m_lastMasterValues = masterValues();
+            for (int i = 0; i < m_masterParams.size(); ++i)
+                m_select->bind(m_masterParams[i], m_lastMasterValues[i]);
+        }
+        m_fields = m_select->fields();
+        m_fieldIndex.clear();
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (!m_fieldIndex.contains(m_fields[i].name))
+                m_fieldIndex.insert(m_fields[i].name, i);
+        }
+        m_select->open();
+    } catch (...) {
+        // Views heard aboutToReset: they hear the (empty) reset too.
+        m_fields.clear();
+        m_fieldIndex.clear();
+        m_allFetched = true;
+        emit reset();
+        throw;
     }
-    m_fields = m_select->fields();
-    m_fieldIndex.clear();
-    for (int i = 0; i < m_fields.size(); ++i) {
-        if (!m_fieldIndex.contains(m_fields[i].name))
-            m_fieldIndex.insert(m_fields[i].name, i);
-    }
-    m_select->open();
     m_allFetched = false;
     m_state = State::Browse;
     // The first batch only: a list over a million rows opens at once.

@@ -272,10 +272,18 @@ private slots:
         }();
         QVERIFY(marka >= 0);  // the chooser hid it at once
         QVERIFY(QFileInfo::exists(m_shell->context.settingsPath(QStringLiteral("StokMiktar"))));
-        TFrm_Ana_Form again(m_shell->context);
-        again.show();
-        again.pages()->setCurrentIndex(1);
-        QVERIFY(!again.needsGrid()->isColumnVisible(marka));
+        {
+            TFrm_Ana_Form again(m_shell->context);
+            again.show();
+            again.pages()->setCurrentIndex(1);
+            QVERIFY(!again.needsGrid()->isColumnVisible(marka));
+        }
+        // Shift held while the page opens: the stored layout is not read.
+        TFrm_Ana_Form shifted(m_shell->context);
+        shifted.needsGrid()->setKeyboardModifiersQuery([] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
+        shifted.show();
+        shifted.pages()->setCurrentIndex(1);
+        QVERIFY(shifted.needsGrid()->isColumnVisible(marka));
     }
 
     void exitAsksFirst()
