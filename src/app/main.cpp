@@ -18,6 +18,8 @@ using namespace kesif;
 int main(int argc, char** argv)
 {
     ui::Application app(argc, argv);
+    // The standard dialogs and editors speak Turkish too.
+    ui::Application::installTranslations();
     const QString programFolder = QCoreApplication::applicationDirPath();
     try {
         // Before the client library starts: the embedded engine shares databases between processes.

@@ -551,6 +551,39 @@ private slots:
         QCOMPARE(sheet->cell(2, 5).type, xls::XlsCell::Type::Number);
     }
 
+    void exportBeyondOneSheet()
+    {
+        // 70,000 rows do not fit one sheet of the format: the rest goes on to a
+        // second sheet under the same captions, and no row is lost.
+        attach();
+        DataSet ds(m_db.get(), m_tr.get());
+        ds.setSelectSql(numbersSql(70000, QStringLiteral("nr, 'Satır ' || nr as ad")));
+        ds.open();
+        DataGrid grid;
+        grid.setDataSet(&ds, {column(QStringLiteral("NR"), QStringLiteral("No"), ColumnKind::Integer),
+                              column(QStringLiteral("AD"), QStringLiteral("Açıklama"))},
+                        &m_money, &m_quantity);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("uzun.xls"));
+        QString error;
+        QVERIFY2(grid.exportToXls(path, &error), qPrintable(error));
+
+        xls::XlsReader reader;
+        QVERIFY(reader.open(path));
+        QCOMPARE(reader.sheetCount(), 2);
+        int dataRows = 0;
+        double last = 0;
+        for (int s = 0; s < 2; ++s) {
+            const auto sheet = reader.sheet(s);
+            QVERIFY(sheet);
+            QCOMPARE(sheet->cell(0, 1).value.toString(), QStringLiteral("Açıklama"));
+            dataRows += sheet->rowCount - 1;
+            last = sheet->cell(sheet->rowCount - 1, 0).value.toDouble();
+        }
+        QCOMPARE(dataRows, 70000);
+        QCOMPARE(last, 70000.0);
+    }
+
     void headerDropDownPicksValue()
     {
         auto table = fruits();
