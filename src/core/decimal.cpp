@@ -132,4 +132,44 @@ int Decimal::compare(const Decimal& o) const
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+bool isNumberVariant(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return v.typeId() == qMetaTypeId<Decimal>();
+    }
+}
+
+std::optional<Decimal> decimalFromVariant(const QVariant& v, int doubleScale)
+{
+    if (v.isNull())
+        return std::nullopt;
+    if (v.typeId() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Decimal::fromDouble(v.toDouble(), doubleScale);
+    case QMetaType::QString: {
+        Decimal d;
+        if (Decimal::parse(v.toString().trimmed(), &d))
+            return d;
+        return std::nullopt;
+    }
+    default:
+        if (isNumberVariant(v))
+            return Decimal::fromInt(v.toLongLong());
+        return std::nullopt;
+    }
+}
+
 } // namespace kesif

@@ -2,7 +2,10 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QVariant>
+
 #include <cstdint>
+#include <optional>
 
 namespace kesif {
 
@@ -45,6 +48,13 @@ private:
     std::int64_t m_mantissa = 0;
     int m_scale = 0;
 };
+
+// Whether a QVariant holds a number: any integer or floating type, or a Decimal.
+bool isNumberVariant(const QVariant& v);
+// The exact value of a number held in a QVariant (a double rounded to
+// doubleScale decimals); a text is parsed as Decimal::parse reads it. Null,
+// and anything that is no number, give nullopt.
+std::optional<Decimal> decimalFromVariant(const QVariant& v, int doubleScale = 9);
 
 } // namespace kesif
 

@@ -12,47 +12,14 @@ namespace kesif::db {
 
 namespace {
 
-bool isNumeric(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return v.typeId() == qMetaTypeId<Decimal>();
-    }
-}
-
-Decimal toDecimal(const QVariant& v)
-{
-    if (v.typeId() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return Decimal::fromDouble(v.toDouble(), 9);
-    if (isNumeric(v))
-        return Decimal::fromInt(v.toLongLong());
-    Decimal d;
-    Decimal::parse(v.toString(), &d);
-    return d;
-}
-
 bool sameValue(const QVariant& a, const QVariant& b, DataSet::LocateOptions options)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
-    if (isNumeric(a) || isNumeric(b)) {
-        Decimal x, y;
-        const bool okA = isNumeric(a) || Decimal::parse(a.toString(), &x);
-        const bool okB = isNumeric(b) || Decimal::parse(b.toString(), &y);
-        if (!okA || !okB)
-            return false;
-        return toDecimal(a) == toDecimal(b);
+    if (isNumberVariant(a) || isNumberVariant(b)) {
+        const auto x = decimalFromVariant(a);
+        const auto y = decimalFromVariant(b);
+        return x && y && *x == *y;
     }
     if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) {
         const Qt::CaseSensitivity cs = options.testFlag(DataSet::CaseInsensitive) ? Qt::CaseInsensitive
@@ -93,7 +60,7 @@ qint64 Field::asInt() const
     const QVariant v = value();
     if (v.isNull())
         throw DbError::usage(QStringLiteral("Field is null: ") + name());
-    return isNumeric(v) && v.typeId() == qMetaTypeId<Decimal>() ? v.value<Decimal>().rescaled(0).mantissa()
+    return v.typeId() == qMetaTypeId<Decimal>() ? v.value<Decimal>().rescaled(0).mantissa()
                                                                : v.toLongLong();
 }
 
@@ -107,7 +74,7 @@ Decimal Field::asDecimal() const
     const QVariant v = value();
     if (v.isNull())
         throw DbError::usage(QStringLiteral("Field is null: ") + name());
-    return toDecimal(v);
+    return decimalFromVariant(v).value_or(Decimal());
 }
 
 Decimal Field::asDecimal(const Decimal& fallback) const

@@ -207,30 +207,7 @@ bool DataSetModel::isNumeric(ColumnKind kind)
 
 std::optional<Decimal> DataSetModel::toDecimal(const QVariant& v)
 {
-    if (v.isNull())
-        return std::nullopt;
-    if (v.typeId() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>();
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return Decimal::fromInt(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Decimal::fromDouble(v.toDouble(), 6);
-    case QMetaType::QString: {
-        Decimal d;
-        if (Decimal::parse(v.toString().trimmed(), &d))
-            return d;
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
+    return decimalFromVariant(v, 6);
 }
 
 QString DataSetModel::keyText(const QVariant& v)

@@ -19,32 +19,6 @@ namespace {
 const QString TrueText = QStringLiteral("True");
 const QString FalseText = QStringLiteral("False");
 
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return v.typeId() == qMetaTypeId<Decimal>();
-    }
-}
-
-Decimal toDecimal(const QVariant& v)
-{
-    if (v.typeId() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return Decimal::fromDouble(v.toDouble(), 9);
-    return Decimal::fromInt(v.toLongLong());
-}
-
 // The text of a line edit, empty when an input mask shows nothing but its literals.
 QString lineEditText(const QLineEdit* edit)
 {
@@ -403,8 +377,8 @@ bool FieldBinding::sameValue(const QVariant& a, const QVariant& b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
-    if (isNumber(a) && isNumber(b))
-        return toDecimal(a) == toDecimal(b);
+    if (isNumberVariant(a) && isNumberVariant(b))
+        return decimalFromVariant(a) == decimalFromVariant(b);
     if (a.typeId() == b.typeId())
         return a == b;
     return displayText(a) == displayText(b);
