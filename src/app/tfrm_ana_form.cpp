@@ -10,6 +10,10 @@
 #include "app/tfrm_kullanici.h"
 #include "app/tfrm_tanimlar.h"
 #include "db/dataset.h"
+#include "masterdata/groupwindows.h"
+#include "masterdata/lookupwindows.h"
+#include "masterdata/tfrm_cari_liste.h"
+#include "masterdata/tfrm_stok_liste.h"
 #include "ui/datagrid.h"
 #include "ui/dialogs.h"
 #include "ui/enterastab.h"
@@ -262,13 +266,13 @@ QWidget* TFrm_Ana_Form::buildGeneralPage()
             connect(button, &QPushButton::clicked, this, [this] { newVoucher(1); });
         else if (name == QLatin1String("bt_stok_cikis"))
             connect(button, &QPushButton::clicked, this, [this] { newVoucher(2); });
-        else if (name == QLatin1String("bt_genel_tanimlar")) {
-            auto* menu = new QMenu(button);
-            for (const char* item : {"Depo", "Ürün Grubu", "Cari Grup", "Üretici", "Ürün Tipi", "Marka", "Birim",
-                                     "Raf", "Sarf Yeri"})
-                menu->addAction(QString::fromUtf8(item))->setEnabled(false);
-            button->setMenu(menu);
-        } else
+        else if (name == QLatin1String("bt_stok_listesi"))
+            connect(button, &QPushButton::clicked, this, &TFrm_Ana_Form::bt_stok_listesiClick);
+        else if (name == QLatin1String("bt_cari_listesi"))
+            connect(button, &QPushButton::clicked, this, &TFrm_Ana_Form::bt_cari_listesiClick);
+        else if (name == QLatin1String("bt_genel_tanimlar"))
+            button->setMenu(buildDefinitionsMenu(button));
+        else
             button->setEnabled(false);
     }
     grid->setRowStretch(3, 1);
@@ -317,6 +321,42 @@ QWidget* TFrm_Ana_Form::buildNeedsPage()
     layout->addLayout(buttons);
     layout->addWidget(m_grid, 1);
     return page;
+}
+
+QMenu* TFrm_Ana_Form::buildDefinitionsMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("mn_genel_tanimlar"));
+    const auto lookup = [this, menu](const char* text, LookupKind kind) {
+        connect(menu->addAction(QString::fromUtf8(text)), &QAction::triggered, this,
+                [this, kind] { openLookupWindow(m_context, kind, this); });
+    };
+    const auto groups = [this, menu](const char* text, GroupTree tree) {
+        connect(menu->addAction(QString::fromUtf8(text)), &QAction::triggered, this,
+                [this, tree] { openGroupWindow(m_context, tree, this); });
+    };
+    lookup("Depo", LookupKind::Depo);
+    groups("Ürün Grubu", GroupTree::Stok);
+    groups("Cari Grup", GroupTree::Cari);
+    lookup("Üretici", LookupKind::Uretici);
+    lookup("Ürün Tipi", LookupKind::StokTipi);
+    lookup("Marka", LookupKind::Marka);
+    lookup("Birim", LookupKind::Birim);
+    lookup("Raf", LookupKind::Raf);
+    lookup("Sarf Yeri", LookupKind::SarfYeri);
+    return menu;
+}
+
+void TFrm_Ana_Form::bt_stok_listesiClick()
+{
+    TFrm_Stok_Liste window(m_context, this);
+    ui::Dialogs::exec(&window);
+}
+
+void TFrm_Ana_Form::bt_cari_listesiClick()
+{
+    TFrm_Cari_Liste window(m_context, this);
+    ui::Dialogs::exec(&window);
 }
 
 void TFrm_Ana_Form::showEvent(QShowEvent* event)

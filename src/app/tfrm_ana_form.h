@@ -7,6 +7,7 @@
 #include <functional>
 
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTabBar;
 class QTabWidget;
@@ -43,6 +44,8 @@ public:
     void newVoucher(int direction);
 
     // Commands
+    void bt_stok_listesiClick();
+    void bt_cari_listesiClick();
     void bt_ayarlarClick();
     void mn_kullaniciClick();
     void mn_sirketimClick();
@@ -71,6 +74,7 @@ private:
     void buildToolbar();
     QWidget* buildGeneralPage();
     QWidget* buildNeedsPage();
+    QMenu* buildDefinitionsMenu(QWidget* parent);
     void readNeeds(NeedTab tab);
     static void switchCapsLockOn();
 

@@ -25,10 +25,14 @@ namespace kesif::test {
 
 struct UserSpec
 {
+    UserSpec(QString n, QString p, bool r = true, QVariant c = {})
+        : name(std::move(n)), password(std::move(p)), rights(r), company(std::move(c))
+    {
+    }
     QString name;
     QString password;
-    bool rights = true;  // EKLE, SIL, DEGISTIR, INCELE and YONETICI "True", or all null
-    QVariant company;    // SIRKET_SEC
+    bool rights;       // EKLE, SIL, DEGISTIR, INCELE and YONETICI "True", or all null
+    QVariant company;  // SIRKET_SEC
 };
 
 class Shell

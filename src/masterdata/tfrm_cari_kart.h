@@ -1,0 +1,94 @@
+#pragma once
+
+#include "app/appcontext.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace kesif {
+
+class TFrm_DataModule;
+
+namespace ui {
+class LookupBox;
+}
+
+// The account card: one current account (CARI) on three pages. The card never
+// loads an account itself: its opener prepares Tbl_Cari_Kart and makes the row
+// to edit current there. Everything the card writes stays in the card
+// transaction Tr_Edit1 until "Kaydet" commits or "İptal" rolls it back.
+class TFrm_Cari_Kart : public QDialog
+{
+    Q_OBJECT
+public:
+    enum class OpenMode { Edit, View };
+    // Set by the opener before creating the card; reset to Edit when the card closes.
+    static OpenMode openMode;
+
+    explicit TFrm_Cari_Kart(AppContext& context, QWidget* parent = nullptr);
+    ~TFrm_Cari_Kart() override;
+
+    // Openers' steps, shared by the account list and the voucher and estimate
+    // windows.
+    // Tbl_Cari_Kart over every account, with a new empty account inserted and
+    // posted at once (inside the card transaction).
+    static void prepareNewAccount(TFrm_DataModule& dm);
+    // Sets the opening mode and shows the card modally; returns its result
+    // (Accepted after "Kaydet").
+    static int showCard(AppContext& context, QWidget* parent, OpenMode mode);
+    // The small button beside the account box of the voucher and estimate
+    // windows: the add right, then a new account on the card. The card re-reads
+    // Tbl_Cari_Lkp when it saves, so the account can be chosen there at once.
+    static int openNewAccount(AppContext& context, QWidget* parent);
+
+    void bt_yeniClick();
+    void bt_kaydetClick();
+    void bt_iptalClick();
+    void bt_cari_grupClick();
+
+    OpenMode mode() const { return m_mode; }
+    QTabWidget* pages() const { return m_pages; }
+    QLineEdit* koduEdit() const { return m_kodu; }
+    QPlainTextEdit* aciklamaEdit() const { return m_aciklama; }
+    QPlainTextEdit* notlarEdit() const { return m_notlar; }
+    ui::LookupBox* grupBox() const { return m_grup; }
+    QPushButton* yeniButton() const { return m_yeni; }
+    QPushButton* kaydetButton() const { return m_kaydet; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+    void reject() override;
+
+private:
+    QWidget* buildGeneralPage();
+    QWidget* buildContactPage();
+    QWidget* buildNotesPage();
+    QLineEdit* lineEdit(const char* name, const char* field, QWidget* parent);
+    QPlainTextEdit* memoEdit(const char* name, const char* field, QWidget* parent);
+    void FormShow();
+    void FormClose();
+
+    AppContext& m_context;
+    const OpenMode m_mode;
+    QTabWidget* m_pages = nullptr;
+    QLineEdit* m_kodu = nullptr;
+    ui::LookupBox* m_grup = nullptr;
+    QToolButton* m_grupButton = nullptr;
+    QPlainTextEdit* m_aciklama = nullptr;
+    QPlainTextEdit* m_notlar = nullptr;
+    QPushButton* m_yeni = nullptr;
+    QPushButton* m_kaydet = nullptr;
+    QPushButton* m_iptal = nullptr;
+    bool m_shown = false;
+    bool m_finished = false;  // "Kaydet" or "İptal" has run
+    bool m_closed = false;    // FormClose has run
+};
+
+} // namespace kesif

@@ -1,0 +1,157 @@
+#include "masterdata/tfrm_depo_durum.h"
+
+#include "app/tfrm_datamodule.h"
+#include "db/dataset.h"
+#include "ui/datagrid.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace kesif {
+
+namespace {
+
+ui::GridColumn column(const char* field, const QString& caption, ui::ColumnKind kind = ui::ColumnKind::Text)
+{
+    ui::GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.caption = caption;
+    c.kind = kind;
+    return c;
+}
+
+} // namespace
+
+qint64 TFrm_Depo_Durum::selectedStockId = -1;
+TFrm_Depo_Durum* TFrm_Depo_Durum::s_instance = nullptr;
+
+TFrm_Depo_Durum::TFrm_Depo_Durum(AppContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+    , m_context(context)
+    , m_liste(new db::DataSet(context.dm->IBDatabase, context.dm->Tr_List, this))
+    , m_grid(new ui::DataGrid(this))
+{
+    s_instance = this;
+    setObjectName(QStringLiteral("Frm_Depo_Durum"));
+    setWindowTitle(QStringLiteral("Depo Stok Durum"));
+    m_liste->setObjectName(QStringLiteral("Tbl_Stok_Liste"));
+    m_liste->setMayModify(false);
+    m_grid->setObjectName(QStringLiteral("grd_depo_durum"));
+
+    auto* header = new QLabel(QStringLiteral("DEPO STOK DURUM"), this);
+    header->setObjectName(QStringLiteral("lbl_baslik"));
+    QFont bold = header->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 4);
+    header->setFont(bold);
+
+    using ui::ColumnKind;
+    using ui::GridColumn;
+    GridColumn depo = column("DEPO_ADI", QStringLiteral("Depo"));
+    depo.width = 200;
+    GridColumn giris = column("TGIRIS", QStringLiteral("Giriş"), ColumnKind::Quantity);
+    GridColumn cikis = column("TCIKIS", QStringLiteral("Çıkış"), ColumnKind::Quantity);
+    GridColumn mevcut = column("MEVCUT", QStringLiteral("Mevcut"), ColumnKind::Quantity);
+    mevcut.footer = ui::FooterKind::Sum;
+    mevcut.footerPattern = QStringLiteral(",0.00");
+    for (GridColumn* c : {&giris, &cikis, &mevcut})
+        c->sortable = true;
+    m_grid->setDataSet(m_liste, {depo, giris, cikis, mevcut}, context.dm->para_ondalik_format,
+                       context.dm->miktar_ondalik_format);
+    m_grid->setReadOnly(true);
+    // The columns share the grid's width.
+    m_grid->view()->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+
+    auto* excel = new QPushButton(QStringLiteral("Excel'e Aktar >>"), this);
+    excel->setObjectName(QStringLiteral("bt_excel"));
+    auto* close = new QPushButton(QStringLiteral("KAPAT"), this);
+    close->setObjectName(QStringLiteral("bt_kapat"));
+    for (QPushButton* button : {excel, close})
+        button->setAutoDefault(false);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(header);
+    top->addStretch();
+    top->addWidget(close);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(excel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(bottom);
+    setFixedSize(515, 450);
+
+    connect(excel, &QPushButton::clicked, this, &TFrm_Depo_Durum::bt_excelClick);
+    connect(close, &QPushButton::clicked, this, &TFrm_Depo_Durum::bt_kapatClick);
+}
+
+TFrm_Depo_Durum::~TFrm_Depo_Durum()
+{
+    try {
+        FormClose();
+    } catch (...) {
+    }
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+QString TFrm_Depo_Durum::statement()
+{
+    return QStringLiteral("SELECT  ")
+        + QStringLiteral(" depo.depo_adi, ")
+        + QStringLiteral(" coalesce(sum(islem_satir.giris),0) tgiris, coalesce(sum(islem_satir.cikis),0) tcikis, "
+                         "coalesce(sum(islem_satir.giris-islem_satir.cikis),0) mevcut  ")
+        + QStringLiteral("  from stok ")
+        + QStringLiteral(" left outer join islem_satir on (stok.id = islem_satir.stok_id) ")
+        + QStringLiteral(" left outer join islem on (islem_satir.islem_id = islem.id) ")
+        + QStringLiteral(" left outer join depo on (islem.depo_id = depo.id) ")
+        + QStringLiteral(" where STOK.ID=:p1 ")
+        + QStringLiteral(" group by depo.depo_adi");
+}
+
+void TFrm_Depo_Durum::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFrm_Depo_Durum::FormShow()
+{
+    m_closed = false;
+    m_liste->setSelectSql(statement());
+    m_liste->setParam(QStringLiteral("p1"), selectedStockId);
+    m_liste->open();
+}
+
+void TFrm_Depo_Durum::bt_excelClick()
+{
+    m_grid->exportWithDialog(this);
+}
+
+void TFrm_Depo_Durum::bt_kapatClick()
+{
+    close();
+}
+
+void TFrm_Depo_Durum::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TFrm_Depo_Durum::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_grid->clearFilter();
+    m_liste->close();
+    selectedStockId = -1;
+}
+
+} // namespace kesif

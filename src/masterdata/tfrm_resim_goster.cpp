@@ -1,0 +1,151 @@
+#include "masterdata/tfrm_resim_goster.h"
+
+#include "db/dataset.h"
+#include "ui/fieldbinding.h"
+
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kesif {
+
+// ---- PictureBox ----
+
+PictureBox::PictureBox(QWidget* parent) : QScrollArea(parent), m_label(new QLabel)
+{
+    m_label->setObjectName(QStringLiteral("lbl_resim"));
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setWidget(m_label);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setBackgroundRole(QPalette::Base);
+    updateView();
+}
+
+QByteArray PictureBox::formatOf(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader::imageFormat(&buffer);
+}
+
+void PictureBox::setData(const QByteArray& bytes)
+{
+    m_data = bytes;
+    m_image = bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
+    updateView();
+}
+
+void PictureBox::setStretched(bool on)
+{
+    m_stretched = on;
+    updateView();
+}
+
+void PictureBox::updateView()
+{
+    m_label->setPixmap(m_image.isNull() ? QPixmap() : QPixmap::fromImage(m_image));
+    m_label->setScaledContents(m_stretched);
+    setWidgetResizable(m_stretched);
+    if (m_stretched) {
+        // An explicit minimum lets the picture shrink with the box.
+        m_label->setMinimumSize(1, 1);
+    } else {
+        m_label->setMinimumSize(0, 0);
+        m_label->adjustSize();
+    }
+}
+
+// ---- TFrm_Resim_Goster ----
+
+db::DataSet* TFrm_Resim_Goster::listSource = nullptr;
+
+TFrm_Resim_Goster::TFrm_Resim_Goster(AppContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_context(context)
+    , m_picture(new PictureBox(this))
+{
+    setObjectName(QStringLiteral("Frm_Resim_Goster"));
+    setWindowTitle(QStringLiteral("Resim Göster"));
+    m_picture->setObjectName(QStringLiteral("img_resim"));
+
+    auto* original = new QPushButton(QStringLiteral("Orjinal &Boyut"), this);
+    original->setObjectName(QStringLiteral("bt_orjinal_boyut"));
+    auto* fit = new QPushButton(QStringLiteral("&Sığdır"), this);
+    fit->setObjectName(QStringLiteral("bt_sigdir"));
+    auto* close = new QPushButton(QStringLiteral("&Kapat"), this);
+    close->setObjectName(QStringLiteral("bt_kapat"));
+    for (QPushButton* button : {original, fit, close})
+        button->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(original);
+    buttons->addWidget(fit);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_picture, 1);
+    layout->addLayout(buttons);
+    resize(819, 527);
+
+    connect(original, &QPushButton::clicked, this, &TFrm_Resim_Goster::bt_orjinal_boyutClick);
+    connect(fit, &QPushButton::clicked, this, &TFrm_Resim_Goster::bt_sigdirClick);
+    connect(close, &QPushButton::clicked, this, &TFrm_Resim_Goster::bt_kapatClick);
+}
+
+TFrm_Resim_Goster::~TFrm_Resim_Goster()
+{
+    FormClose();
+}
+
+void TFrm_Resim_Goster::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFrm_Resim_Goster::FormShow()
+{
+    m_closed = false;
+    // The picture of the opener's focused row, following it as it moves.
+    ui::FieldBinding::bindCustom(
+        m_picture, listSource, QStringLiteral("URUN_RESMI"), [this] { return QVariant(m_picture->data()); },
+        [this](const QVariant& value) { m_picture->setData(value.toByteArray()); });
+    m_picture->setStretched(false);
+}
+
+void TFrm_Resim_Goster::bt_orjinal_boyutClick()
+{
+    m_picture->setStretched(false);
+}
+
+void TFrm_Resim_Goster::bt_sigdirClick()
+{
+    m_picture->setStretched(true);
+}
+
+void TFrm_Resim_Goster::bt_kapatClick()
+{
+    close();
+}
+
+void TFrm_Resim_Goster::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TFrm_Resim_Goster::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    delete ui::FieldBinding::bindingOf(m_picture);
+    listSource = nullptr;
+}
+
+} // namespace kesif

@@ -1,0 +1,575 @@
+#include "core/decimal.h"
+#include "core/ean13.h"
+#include "db/dataset.h"
+#include "masterdata/tfrm_depo_durum.h"
+#include "masterdata/tfrm_resim_goster.h"
+#include "masterdata/tfrm_stok_kart.h"
+#include "masterdata/tfrm_stok_liste.h"
+#include "shellfixture.h"
+#include "ui/datagrid.h"
+#include "ui/lookupbox.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+using namespace kesif;
+using namespace kesif::test;
+
+class TestStokKart : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<Shell> m_shell;
+
+    db::DataSet* stok() { return m_shell->dm.Tbl_Stok_Kart; }
+    db::DataSet* barkod() { return m_shell->dm.Tbl_Stok_Barkod; }
+
+    // Reads what other connections see: only committed rows.
+    QVariant committed(const QString& sql, const QHash<QString, QVariant>& params = {})
+    {
+        db::Transaction tr(m_shell->dm.IBDatabase);
+        const QVariant v = db::Query::scalar(m_shell->dm.IBDatabase, &tr, sql, params);
+        tr.commit();
+        return v;
+    }
+    qint64 committedCount(const QString& table)
+    {
+        return committed(QStringLiteral("select count(*) from ") + table).toLongLong();
+    }
+
+    qint64 addStock(const QString& code, const QString& barcode = {})
+    {
+        const qint64 id = committed(QStringLiteral("select gen_id(gen_stok_id, 1) from rdb$database")).toLongLong();
+        m_shell->companyExec(QStringLiteral("insert into stok (id, stok_kodu, barkod) values (:id, :kod, :barkod)"),
+                             {{QStringLiteral("id"), id},
+                              {QStringLiteral("kod"), code},
+                              {QStringLiteral("barkod"), barcode.isEmpty() ? QVariant() : QVariant(barcode)}});
+        return id;
+    }
+
+    // The stock list's "Yeni": a new, empty stock inserted and posted in the card transaction.
+    void prepareNew()
+    {
+        stok()->close();
+        stok()->setSelectSql(QStringLiteral("Select * from stok "));
+        stok()->open();
+        stok()->insert();
+        stok()->post();
+    }
+
+    // The stock list's "Düzenle" and "İncele".
+    void prepareStock(qint64 id, bool viewOnly)
+    {
+        stok()->close();
+        if (viewOnly) {
+            barkod()->close();
+            stok()->setMayModify(false);
+            barkod()->setMayModify(false);
+        }
+        stok()->setSelectSql(QStringLiteral("Select * from stok where  ID = :ID"));
+        stok()->setParam(QStringLiteral("ID"), id);
+        stok()->open();
+        TFrm_Stok_Kart::openMode = viewOnly ? TFrm_Stok_Kart::OpenMode::View : TFrm_Stok_Kart::OpenMode::Edit;
+    }
+
+    template <typename T>
+    T* child(QWidget& window, const char* name)
+    {
+        T* w = window.findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+
+    // Types into a text box and leaves it, as the user does.
+    void type(TFrm_Stok_Kart& card, const char* box, const QString& text)
+    {
+        auto* edit = child<QLineEdit>(card, box);
+        edit->setText(text);
+        emit edit->editingFinished();
+    }
+
+    QString pictureFile(const QString& name, const char* format, QColor color)
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(color);
+        const QString path = m_files->filePath(name);
+        if (!image.save(path, format))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_files;
+
+private slots:
+    void initTestCase() { TestDataFolder::initEngine(); }
+    void init()
+    {
+        m_shell = std::make_unique<Shell>();
+        m_shell->addCompany(QStringLiteral("MERKEZ"), QStringLiteral("DATA"));
+        m_shell->addUser({QStringLiteral("ali"), QStringLiteral("x"), true, {}});
+        m_shell->addUser({QStringLiteral("misafir"), QStringLiteral("y"), false, {}});
+        m_shell->login(QStringLiteral("MERKEZ"), QStringLiteral("ali"));
+        m_files = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup()
+    {
+        m_files.reset();
+        m_shell.reset();
+        TFrm_Stok_Kart::openMode = TFrm_Stok_Kart::OpenMode::Edit;
+    }
+
+    void newStockSaveOrCancel_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Kaydet") << true;
+        QTest::newRow("İptal") << false;
+    }
+    void newStockSaveOrCancel()
+    {
+        QFETCH(bool, save);
+        prepareNew();
+        const qint64 id = stok()->field(QStringLiteral("ID")).asInt();
+        TFrm_Stok_Kart card(m_shell->context);
+        card.show();
+        QCOMPARE(card.windowTitle(), QStringLiteral("Ürün Kartı"));
+        QCOMPARE(card.pages()->currentIndex(), 0);
+        QCOMPARE(card.focusWidget(), child<QLineEdit>(card, "ed_stok_kodu"));
+        QCOMPARE(card.pages()->count(), 5);
+        QCOMPARE(card.pages()->tabText(4), QStringLiteral("Notlar"));
+        // The card opened the lists its boxes and grid show.
+        QVERIFY(m_shell->dm.Tbl_Marka->isOpen() && m_shell->dm.Tbl_Stok_Grup->isOpen() && barkod()->isOpen());
+        // Esc and the title bar do not close it.
+        card.reject();
+        QVERIFY(card.isVisible());
+        // The opener's empty stock is in the transaction, not yet committed.
+        QCOMPARE(committedCount(QStringLiteral("stok")), 0);
+
+        if (save)
+            card.bt_kaydetClick();
+        else
+            card.bt_iptalClick();
+        QVERIFY(!card.isVisible());
+        QCOMPARE(committedCount(QStringLiteral("stok")), save ? 1 : 0);
+        if (save) {
+            // A stock with its key and every other column empty.
+            QVERIFY(committed(QStringLiteral("select stok_kodu from stok where id = :id"), {{QStringLiteral("id"), id}})
+                        .isNull());
+            QVERIFY(committed(QStringLiteral("select coalesce(stok_adi, barkod, marka, birim, notlar) from stok"))
+                        .isNull());
+            QVERIFY(committed(QStringLiteral("select coalesce(alis_fiyat, satis_fiyat, kdv, \"MINIMUM\") from stok"))
+                        .isNull());
+        }
+        // Closing closes the card's datasets, but not the groups.
+        QVERIFY(!stok()->isOpen() && !barkod()->isOpen() && !m_shell->dm.Tbl_Marka->isOpen());
+        QVERIFY(m_shell->dm.Tbl_Stok_Grup->isOpen());
+    }
+
+    void typedValuesAreSaved()
+    {
+        m_shell->companyExec(QStringLiteral("insert into marka (id, marka) values (1, 'Bosch')"));
+        m_shell->companyExec(QStringLiteral("insert into stok_grup (pr_id, pr_parent, pr_name) values (7, -1, 'Vida')"));
+        m_shell->dm.para_ondalik_format->applyDecimals(2);
+        prepareNew();
+        TFrm_Stok_Kart card(m_shell->context);
+        card.show();
+        type(card, "ed_stok_kodu", QStringLiteral("V-01"));
+        type(card, "ed_stok_adi", QStringLiteral("Vida ışık"));
+        type(card, "ed_alis_fiyat", QStringLiteral("1.234,5"));
+        type(card, "ed_minimum", QStringLiteral("3"));
+        auto* marka = child<ui::LookupBox>(card, "lk_marka");
+        marka->setKeyValue(QStringLiteral("Bosch"));
+        auto* grup = child<ui::LookupBox>(card, "lk_stok_grup");
+        QCOMPARE(grup->count(), 1);
+        grup->setKeyValue(grup->itemData(0));
+        // Rich text with a character outside the database's code page.
+        QTextEdit* notes = card.notes();
+        notes->setHtml(QStringLiteral("<p><b>Kalın</b> ✓ not</p>"));
+        emit notes->textChanged();
+        card.bt_kaydetClick();
+
+        QCOMPARE(committed(QStringLiteral("select stok_kodu from stok")).toString(), QStringLiteral("V-01"));
+        QCOMPARE(committed(QStringLiteral("select stok_adi from stok")).toString(), QStringLiteral("Vida ışık"));
+        QCOMPARE(committed(QStringLiteral("select marka from stok")).toString(), QStringLiteral("Bosch"));
+        QCOMPARE(committed(QStringLiteral("select stok_grup_id from stok")).toLongLong(), 7);
+        QCOMPARE(committed(QStringLiteral("select cast(alis_fiyat * 10 as integer) from stok")).toLongLong(), 12345);
+        QCOMPARE(committed(QStringLiteral("select cast(\"MINIMUM\" as integer) from stok")).toLongLong(), 3);
+        const QString html = committed(QStringLiteral("select notlar from stok")).toString();
+        QVERIFY2(html.contains(QLatin1String("<html")) && html.contains(QLatin1String("&#10003;")), qPrintable(html));
+
+        // Shown again as it was written.
+        const qint64 id = committed(QStringLiteral("select id from stok")).toLongLong();
+        prepareStock(id, false);
+        TFrm_Stok_Kart again(m_shell->context);
+        again.show();
+        QCOMPARE(again.notes()->toPlainText(), QStringLiteral("Kalın ✓ not"));
+        QVERIFY(again.notes()->toHtml().contains(QLatin1String("font-weight")));
+        QCOMPARE(child<QLineEdit>(again, "ed_alis_fiyat")->text(), QStringLiteral("1.234,50 "));
+        QCOMPARE(child<ui::LookupBox>(again, "lk_marka")->currentText(), QStringLiteral("Bosch"));
+        QCOMPARE(child<ui::LookupBox>(again, "lk_stok_grup")->currentText(), QStringLiteral("Vida"));
+        again.bt_iptalClick();
+    }
+
+    // Plain notes written by another program show as they are.
+    void plainNotesShowAsText()
+    {
+        const qint64 id = addStock(QStringLiteral("A"));
+        m_shell->companyExec(QStringLiteral("update stok set notlar = :n"),
+                             {{QStringLiteral("n"), QStringLiteral("satır 1\nsatır 2")}});
+        prepareStock(id, false);
+        TFrm_Stok_Kart card(m_shell->context);
+        card.show();
+        QCOMPARE(card.notes()->toPlainText(), QStringLiteral("satır 1\nsatır 2"));
+        card.bt_iptalClick();
+    }
+
+    void twoNewStocksThenSave()
+    {
+        prepareNew();
+        TFrm_Stok_Kart card(m_shell->context);
+        card.show();
+        type(card, "ed_stok_kodu", QStringLiteral("A"));
+        card.pages()->setCurrentIndex(2);
+        card.bt_yeniClick();
+        QCOMPARE(card.pages()->currentIndex(), 0);
+        QCOMPARE(card.focusWidget(), child<QLineEdit>(card, "ed_stok_kodu"));
+        // The card shows the new, empty stock.
+        QCOMPARE(child<QLineEdit>(card, "ed_stok_kodu")->text(), QString());
+        type(card, "ed_stok_kodu", QStringLiteral("B"));
+        card.bt_kaydetClick();
+        QCOMPARE(committedCount(QStringLiteral("stok")), 2);
+        QCOMPARE(committed(QStringLiteral("select list(stok_kodu) from (select stok_kodu from stok order by id)"))
+                     .toString(),
+                 QStringLiteral("A,B"));
+    }
+
+    // Saving re-reads the stock list while it is open.
+    void saveRereadsTheOpenStockList()
+    {
+        addStock(QStringLiteral("A"));
+        TFrm_Stok_Liste list(m_shell->context);
+        list.show();
+        list.bt_sorgulaClick();
+        QCOMPARE(list.Tbl_Stok_Liste()->rowCount(), 1);
+        prepareNew();
+        TFrm_Stok_Kart card(m_shell->context);
+        card.show();
+        type(card, "ed_stok_kodu", QStringLiteral("B"));
+        card.bt_kaydetClick();
+        QCOMPARE(list.Tbl_Stok_Liste()->rowCount(), 2);
+    }
+
+    // Enter in a lookup box goes back to the barcode box on the first page.
+    void enterInALookupBoxGoesToTheBarcode()
+    {
+        prepareNew();
+        TFrm_Stok_Kart card(m_shell->context);
+        card.show();
+        auto* birim = child<ui::LookupBox>(card, "lk_birim");
+        birim->setFocus();
+        QTest::keyClick(birim, Qt::Key_Return);
+        QCOMPARE(card.focusWidget(), child<QLineEdit>(card, "ed_barkod"));
+        QCOMPARE(card.pages()->currentIndex(), 0);
+        card.bt_iptalClick();
+    }
+
+    void newNeedsTheAddRight()
+    {
+        m_shell->firma.Tbl_Kullanicilar->locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("misafir"));
+        prepareNew();
+        TFrm_Stok_Kart card(m_shell->context);
+        card.show();
+        card.bt_yeniClick();
+        QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Yetkiniz Yok !"));
+        QCOMPARE(m_shell->dialogs.messages.last().title, QStringLiteral("Uyarı"));
+        QCOMPARE(m_shell->dialogs.messages.last().icon, ui::MsgIcon::Warning);
+        QCOMPARE(stok()->rowCount(), 1);
+        card.bt_kaydetClick();
+        QCOMPARE(committedCount(QStringLiteral("stok")), 1);
+    }
+
+    // The stock's own barcode: replaced without a question, 869 + nine digits 0-8 + check digit.
+    void generateMainBarcode()
+    {
+        const qint64 id = addStock(QStringLiteral("A"), QStringLiteral("1234"));
+        prepareStock(id, false);
+        TFrm_Stok_Kart card(m_shell->context);
+        card.show();
+        type(card, "ed_stok_adi", QStringLiteral("typed before"));
+        card.bt_otomatik_barkodClick();
+        QCOMPARE(m_shell->dialogs.count(), 0);
+        const QString code = stok()->field(QStringLiteral("BARKOD")).asString();
+        QVERIFY2(code.startsWith(QLatin1String("869")), qPrintable(code));
+        QCOMPARE(code.size(), 13);
+        QVERIFY2(!code.mid(3, 9).contains(u'9'), qPrintable(code));
+        QVERIFY2(ean13::isValid(code), qPrintable(code));
+        QCOMPARE(child<QLineEdit>(card, "ed_barkod")->text(), code);
+        // The pending edit was written with it; the row is back in edit.
+        QCOMPARE(stok()->field(QStringLiteral("STOK_ADI")).asString(), QStringLiteral("typed before"));
+        QCOMPARE(stok()->state(), db::DataSet::State::Edit);
+        card.bt_kaydetClick();
+        QCOMPARE(committed(QStringLiteral("select barkod from stok")).toString(), code);
+    }
+
+    void extraBarcodes()
+    {
+        const qint64 id = addStock(QStringLiteral("A"));
+        prepareStock(id, false);
+        {
+            TFrm_Stok_Kart card(m_shell->context);
+            card.show();
+            // Nothing to generate for or delete yet.
+            card.bt_otomatik_barkod2Click();
+            QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Kayıt Bulunamadı !"));
+            QCOMPARE(m_shell->dialogs.messages.last().title, QStringLiteral("Bilgi"));
+            card.bt_barkod_silClick();
+            QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Silinecek kayıt bulunumadı !"));
+            QCOMPARE(m_shell->dialogs.messages.last().icon, ui::MsgIcon::Information);
+
+            card.bt_barkod_ekleClick();
+            QCOMPARE(barkod()->rowCount(), 1);
+            QCOMPARE(barkod()->field(QStringLiteral("STOK_ID")).asInt(), id);
+            QCOMPARE(barkod()->state(), db::DataSet::State::Edit);
+            QCOMPARE(card.barcodeGrid()->currentColumn(), card.barcodeGrid()->columnIndex(QStringLiteral("BARKOD")));
+            card.bt_otomatik_barkod2Click();
+            const QString code = barkod()->field(QStringLiteral("BARKOD")).asString();
+            QVERIFY2(ean13::isValid(code) && code.startsWith(QLatin1String("869")), qPrintable(code));
+            barkod()->setValue(QStringLiteral("KATSAYI"), QVariant::fromValue(Decimal::fromInt(12)));
+            card.bt_kaydetClick();
+        }
+        QCOMPARE(committed(QStringLiteral("select count(*) from barkod where stok_id = :id"), {{QStringLiteral("id"), id}})
+                     .toLongLong(),
+                 1);
+        QCOMPARE(committed(QStringLiteral("select cast(katsayi as integer) from barkod")).toLongLong(), 12);
+
+        prepareStock(id, false);
+        TFrm_Stok_Kart card(m_shell->context);
+        card.show();
+        m_shell->dialogs.answer(ui::MsgAnswer::No);
+        card.bt_barkod_silClick();
+        QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"));
+        QCOMPARE(m_shell->dialogs.messages.last().title, QStringLiteral("Dikkat"));
+        QCOMPARE(m_shell->dialogs.messages.last().icon, ui::MsgIcon::Warning);
+        QCOMPARE(barkod()->rowCount(), 1);
+        m_shell->dialogs.answer(ui::MsgAnswer::Yes);
+        card.bt_barkod_silClick();
+        QCOMPARE(barkod()->rowCount(), 0);
+        card.bt_kaydetClick();
+        QCOMPARE(committedCount(QStringLiteral("barkod")), 0);
+    }
+
+    void viewOnlyMode()
+    {
+        const qint64 id = addStock(QStringLiteral("X"));
+        m_shell->companyExec(QStringLiteral("insert into barkod (id, stok_id, barkod) values (1, :id, '111')"),
+                             {{QStringLiteral("id"), id}});
+        prepareStock(id, true);
+        {
+            TFrm_Stok_Kart card(m_shell->context);
+            card.show();
+            QVERIFY(card.isViewOnly());
+            QCOMPARE(barkod()->rowCount(), 1);
+            for (const char* name : {"bt_yeni", "bt_kaydet", "bt_barkod_ekle", "bt_barkod_sil", "bt_otomatik_barkod",
+                                     "bt_otomatik_barkod2"})
+                QVERIFY2(!child<QPushButton>(card, name)->isEnabled(), name);
+            QVERIFY(child<QPushButton>(card, "bt_iptal")->isEnabled());
+            QVERIFY(child<QPushButton>(card, "bt_depo_durum")->isEnabled());
+            auto* code = child<QLineEdit>(card, "ed_stok_kodu");
+            QVERIFY(code->isReadOnly());
+            QVERIFY(!child<ui::LookupBox>(card, "lk_marka")->isEnabled());
+            QVERIFY(card.notes()->isReadOnly());
+            QVERIFY(card.barcodeGrid()->isReadOnly());
+            // Nothing reaches the stock, whatever way it is tried.
+            code->setText(QStringLiteral("changed"));
+            emit code->editingFinished();
+            QCOMPARE(stok()->field(QStringLiteral("STOK_KODU")).asString(), QStringLiteral("X"));
+            QCOMPARE(code->text(), QStringLiteral("X"));
+            card.bt_yeniClick();
+            card.bt_barkod_ekleClick();
+            card.bt_otomatik_barkodClick();
+            card.mn_silClick();
+            QCOMPARE(stok()->rowCount(), 1);
+            QCOMPARE(barkod()->rowCount(), 1);
+            QCOMPARE(stok()->state(), db::DataSet::State::Browse);
+            card.bt_kaydetClick();
+            QVERIFY(card.isVisible());
+            card.bt_iptalClick();
+            QVERIFY(!card.isVisible());
+        }
+        // Closing allowed changes again and put the card back into edit mode.
+        QVERIFY(stok()->mayModify() && barkod()->mayModify());
+        QVERIFY(TFrm_Stok_Kart::openMode == TFrm_Stok_Kart::OpenMode::Edit);
+        QCOMPARE(committed(QStringLiteral("select stok_kodu from stok")).toString(), QStringLiteral("X"));
+    }
+
+    void picture()
+    {
+        const qint64 id = addStock(QStringLiteral("A"));
+        prepareStock(id, false);
+        TFrm_Stok_Kart card(m_shell->context);
+        card.show();
+        const QString png = pictureFile(QStringLiteral("red.png"), "PNG", Qt::red);
+
+        // Loading stores the file's own bytes.
+        m_shell->dialogs.fileAnswer(png);
+        card.mn_yukleClick();
+        QCOMPARE(stok()->field(QStringLiteral("URUN_RESMI")).asBytes(), fileBytes(png));
+        QVERIFY(card.pictureBox()->hasPicture());
+        QCOMPARE(card.pictureBox()->image().size(), QSize(40, 30));
+
+        // Copy, delete, paste.
+        card.mn_kopyalaClick();
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(40, 30));
+        card.mn_silClick();
+        QVERIFY(stok()->field(QStringLiteral("URUN_RESMI")).isNull());
+        QVERIFY(!card.pictureBox()->hasPicture());
+        card.mn_yapistirClick();
+        const QByteArray pasted = stok()->field(QStringLiteral("URUN_RESMI")).asBytes();
+        QCOMPARE(QImage::fromData(pasted).pixelColor(5, 5), QColor(Qt::red));
+
+        // Cut leaves the clipboard with the picture and the stock without it.
+        QGuiApplication::clipboard()->clear();
+        card.mn_kesClick();
+        QVERIFY(stok()->field(QStringLiteral("URUN_RESMI")).isNull());
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(40, 30));
+        card.mn_yapistirClick();
+
+        // Save as: the same format keeps the bytes, another one converts.
+        const QString samePath = m_files->filePath(QStringLiteral("copy.png"));
+        m_shell->dialogs.fileAnswer(samePath);
+        card.mn_farkli_kaydetClick();
+        QCOMPARE(m_shell->dialogs.fileRequests.last().defaultSuffix, QStringLiteral("png"));
+        QCOMPARE(fileBytes(samePath), pasted);
+        const QString jpgPath = m_files->filePath(QStringLiteral("copy.jpg"));
+        m_shell->dialogs.fileAnswer(jpgPath);
+        card.mn_farkli_kaydetClick();
+        QCOMPARE(QImageReader(jpgPath).format(), QByteArray("jpeg"));
+
+        // A file that is no picture changes nothing.
+        const QString text = m_files->filePath(QStringLiteral("note.png"));
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+        file.close();
+        m_shell->dialogs.fileAnswer(text);
+        card.mn_yukleClick();
+        QCOMPARE(m_shell->dialogs.messages.last().icon, ui::MsgIcon::Error);
+        QVERIFY(m_shell->dialogs.lastText().contains(QLatin1String("note.png")));
+        QCOMPARE(stok()->field(QStringLiteral("URUN_RESMI")).asBytes(), pasted);
+
+        // A JPEG file is stored as it is too; nothing is committed before "Kaydet".
+        const QString jpg = pictureFile(QStringLiteral("blue.jpg"), "JPEG", Qt::blue);
+        m_shell->dialogs.fileAnswer(jpg);
+        card.mn_yukleClick();
+        QVERIFY(committed(QStringLiteral("select urun_resmi from stok")).isNull());
+        card.bt_kaydetClick();
+        QCOMPARE(committed(QStringLiteral("select urun_resmi from stok")).toByteArray(), fileBytes(jpg));
+    }
+
+    void pictureViewerFollowsTheList()
+    {
+        m_shell->companyExec(QStringLiteral("insert into stok (id, stok_kodu, urun_resmi) values (1, 'A', :r)"),
+                             {{QStringLiteral("r"), fileBytes(pictureFile(QStringLiteral("a.png"), "PNG", Qt::red))}});
+        m_shell->companyExec(QStringLiteral("insert into stok (id, stok_kodu) values (2, 'B')"));
+        db::DataSet list(m_shell->dm.IBDatabase, m_shell->dm.Tr_List);
+        list.setSelectSql(QStringLiteral("select * from stok order by id"));
+        list.open();
+        TFrm_Resim_Goster::listSource = &list;
+        {
+            TFrm_Resim_Goster viewer(m_shell->context);
+            viewer.show();
+            QCOMPARE(viewer.windowTitle(), QStringLiteral("Resim Göster"));
+            QCOMPARE(viewer.size(), QSize(819, 527));
+            QCOMPARE(viewer.pictureBox()->image().size(), QSize(40, 30));
+            QVERIFY(!viewer.pictureBox()->isStretched());
+            viewer.bt_sigdirClick();
+            QVERIFY(viewer.pictureBox()->isStretched());
+            viewer.bt_orjinal_boyutClick();
+            QVERIFY(!viewer.pictureBox()->isStretched());
+            list.next();
+            QVERIFY(!viewer.pictureBox()->hasPicture());
+            list.first();
+            QVERIFY(viewer.pictureBox()->hasPicture());
+            viewer.bt_kapatClick();
+            QVERIFY(!viewer.isVisible());
+            QVERIFY(TFrm_Resim_Goster::listSource == nullptr);
+        }
+        QVERIFY(list.isOpen());
+    }
+
+    void depoDurumFromTheCard()
+    {
+        const qint64 id = addStock(QStringLiteral("A"));
+        prepareStock(id, false);
+        TFrm_Stok_Kart card(m_shell->context);
+        card.show();
+        qint64 shownFor = 0;
+        m_shell->dialogs.onDialog([&](QDialog* dialog) {
+            shownFor = TFrm_Depo_Durum::selectedStockId;
+            dialog->show();
+            return int(QDialog::Rejected);
+        });
+        card.bt_depo_durumClick();
+        QCOMPARE(m_shell->dialogs.dialogCount, 1);
+        QCOMPARE(shownFor, id);
+        QCOMPARE(TFrm_Depo_Durum::selectedStockId, qint64(-1));
+        // While a warehouse status window exists, nothing happens.
+        {
+            TFrm_Depo_Durum other(m_shell->context);
+            card.bt_depo_durumClick();
+            QCOMPARE(m_shell->dialogs.dialogCount, 1);
+        }
+        card.bt_iptalClick();
+    }
+
+    // The small buttons open their windows without a rights check; the card's
+    // list is open again afterwards even when the window closed it.
+    void lookupButtonsOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("buttonName");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("group") << "bt_stok_grup" << "Tbl_Stok_Grup";
+        QTest::newRow("manufacturer") << "bt_uretici" << "Tbl_Uretici";
+        QTest::newRow("product type") << "bt_stok_tipi" << "Tbl_Stok_Tipi";
+        QTest::newRow("brand") << "bt_marka" << "Tbl_Marka";
+        QTest::newRow("unit") << "bt_birim" << "Tbl_Birim";
+        QTest::newRow("shelf") << "bt_raf" << "Tbl_Raf";
+    }
+    void lookupButtonsOpenTheirWindows()
+    {
+        QFETCH(QString, buttonName);
+        QFETCH(QString, list);
+        m_shell->firma.Tbl_Kullanicilar->locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("misafir"));
+        prepareNew();
+        TFrm_Stok_Kart card(m_shell->context);
+        card.show();
+        auto* dataSet = m_shell->dm.findChild<db::DataSet*>(list);
+        QVERIFY(dataSet);
+        m_shell->dialogs.onDialog([&](QDialog*) {
+            dataSet->close();
+            return int(QDialog::Rejected);
+        });
+        child<QPushButton>(card, qPrintable(buttonName))->click();
+        QCOMPARE(m_shell->dialogs.dialogCount, 1);
+        QCOMPARE(m_shell->dialogs.count(), 0);
+        QVERIFY(dataSet->isOpen());
+        card.bt_iptalClick();
+    }
+};
+
+QTEST_MAIN(TestStokKart)
+#include "tst_stokkart.moc"
