@@ -22,23 +22,6 @@
 using namespace kesif;
 using namespace kesif::test;
 
-namespace {
-
-// Presses the button of a window that shows this caption.
-void press(QWidget* window, const QString& caption)
-{
-    const QList<QAbstractButton*> buttons = window->findChildren<QAbstractButton*>();
-    for (QAbstractButton* b : buttons) {
-        if (b->text().remove(QLatin1Char('&')) == caption) {
-            b->click();
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no button ") + caption));
-}
-
-} // namespace
-
 class TestStokListe : public QObject
 {
     Q_OBJECT
@@ -46,30 +29,10 @@ class TestStokListe : public QObject
 
     QVariant scalar(const QString& sql, const QHash<QString, QVariant>& params = {})
     {
-        db::Transaction tr(m_shell->dm.IBDatabase);
-        const QVariant v = db::Query::scalar(m_shell->dm.IBDatabase, &tr, sql, params);
-        tr.commit();
-        return v;
+        return m_shell->companyScalar(sql, params);
     }
 
-    // A committed stock with the given columns; returns its ID.
-    qint64 addStock(const QHash<QString, QVariant>& columns)
-    {
-        const qint64 id = scalar(QStringLiteral("select gen_id(gen_stok_id, 1) from rdb$database")).toLongLong();
-        QStringList names{QStringLiteral("ID")};
-        QStringList values{QStringLiteral(":ID")};
-        QHash<QString, QVariant> params = columns;
-        params.insert(QStringLiteral("ID"), id);
-        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
-            names << QLatin1Char('"') + it.key() + QLatin1Char('"');
-            values << QLatin1Char(':') + it.key();
-        }
-        m_shell->companyExec(QStringLiteral("insert into stok (%1) values (%2)")
-                                 .arg(names.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
-                             params);
-        return id;
-    }
-
+    qint64 addStock(const QHash<QString, QVariant>& columns) { return m_shell->addStock(columns); }
     qint64 addStock(const QString& code) { return addStock({{QStringLiteral("STOK_KODU"), code}}); }
 
     // A committed voucher with one line of the stock (1 entry, 2 exit).
@@ -333,7 +296,7 @@ private slots:
                 QCOMPARE(column(dm.Tbl_Stok_Barkod, "STOK_ID"),
                          QStringList(barcodes, QString::number(copyId)));
             }();
-            press(dialog, save ? QStringLiteral("Kaydet") : QStringLiteral("İptal"));
+            pressButton(dialog, save ? QStringLiteral("Kaydet") : QStringLiteral("İptal"));
             return dialog->result();
         });
         window.bt_kopyalaClick();
@@ -375,7 +338,7 @@ private slots:
                 QVERIFY(dm.Tbl_Stok_Kart->mayModify());
                 dm.Tbl_Stok_Kart->setValue(QStringLiteral("STOK_ADI"), QStringLiteral("değişti"));
             }();
-            press(dialog, QStringLiteral("Kaydet"));
+            pressButton(dialog, QStringLiteral("Kaydet"));
             return dialog->result();
         });
         window.bt_duzenleClick();
@@ -391,7 +354,7 @@ private slots:
                 QVERIFY(!dm.Tbl_Stok_Kart->mayModify());
                 QVERIFY(!dm.Tbl_Stok_Barkod->mayModify());
             }();
-            press(dialog, QStringLiteral("İptal"));
+            pressButton(dialog, QStringLiteral("İptal"));
             return dialog->result();
         });
         window.bt_inceleClick();
@@ -414,7 +377,7 @@ private slots:
                 QVERIFY(m_shell->dm.Tbl_Stok_Kart->field(QStringLiteral("ID")).asInt() > 0);
                 QVERIFY(m_shell->dm.Tbl_Stok_Kart->value(QStringLiteral("STOK_KODU")).isNull());
             }();
-            press(dialog, QStringLiteral("İptal"));
+            pressButton(dialog, QStringLiteral("İptal"));
             return dialog->result();
         });
         window.bt_yeniClick();

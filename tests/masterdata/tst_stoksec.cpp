@@ -16,46 +16,21 @@
 using namespace kesif;
 using namespace kesif::test;
 
-namespace {
-
-// Presses the button of a window that shows this caption.
-void press(QWidget* window, const QString& caption)
-{
-    const QList<QAbstractButton*> buttons = window->findChildren<QAbstractButton*>();
-    for (QAbstractButton* b : buttons) {
-        if (b->text().remove(QLatin1Char('&')) == caption) {
-            b->click();
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no button ") + caption));
-}
-
-} // namespace
-
 class TestStokSec : public QObject
 {
     Q_OBJECT
     std::unique_ptr<Shell> m_shell;
 
-    QVariant scalar(const QString& sql)
-    {
-        db::Transaction tr(m_shell->dm.IBDatabase);
-        const QVariant v = db::Query::scalar(m_shell->dm.IBDatabase, &tr, sql);
-        tr.commit();
-        return v;
-    }
+    QVariant scalar(const QString& sql) { return m_shell->companyScalar(sql); }
 
     // A committed stock with a purchase price of 7.5 and a sale price of 12.25.
     qint64 addStock(const QString& code, const QString& barcode = {})
     {
-        const qint64 id = scalar(QStringLiteral("select gen_id(gen_stok_id, 1) from rdb$database")).toLongLong();
-        m_shell->companyExec(QStringLiteral("insert into stok (id, stok_kodu, stok_adi, barkod, alis_fiyat, satis_fiyat) "
-                                            "values (:id, :kod, :kod, :barkod, 7.5, 12.25)"),
-                             {{QStringLiteral("id"), id},
-                              {QStringLiteral("kod"), code},
-                              {QStringLiteral("barkod"), barcode.isEmpty() ? QVariant() : QVariant(barcode)}});
-        return id;
+        return m_shell->addStock({{QStringLiteral("STOK_KODU"), code},
+                                  {QStringLiteral("STOK_ADI"), code},
+                                  {QStringLiteral("BARKOD"), barcode.isEmpty() ? QVariant() : QVariant(barcode)},
+                                  {QStringLiteral("ALIS_FIYAT"), QVariant::fromValue(Decimal(75, 1))},
+                                  {QStringLiteral("SATIS_FIYAT"), QVariant::fromValue(Decimal(1225, 2))}});
     }
 
     void addExitLine(qint64 stock, int quantity)
@@ -288,7 +263,7 @@ private slots:
                 QCOMPARE(dm.Tbl_Stok_Kart->field(QStringLiteral("ID")).asInt(), id);
                 QVERIFY(!dm.Tbl_Stok_Kart->mayModify());
             }();
-            press(dialog, QStringLiteral("İptal"));
+            pressButton(dialog, QStringLiteral("İptal"));
             return dialog->result();
         });
         picker.bt_urun_kartiClick();
@@ -319,7 +294,7 @@ private slots:
                 QVERIFY(m_shell->dm.Tbl_Stok_Kart->field(QStringLiteral("ID")).asInt() > 0);
                 m_shell->dm.Tbl_Stok_Kart->setValue(QStringLiteral("STOK_KODU"), QStringLiteral("YENİ"));
             }();
-            press(dialog, QStringLiteral("Kaydet"));
+            pressButton(dialog, QStringLiteral("Kaydet"));
             return dialog->result();
         });
         picker.bt_yeniClick();

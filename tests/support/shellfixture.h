@@ -16,12 +16,26 @@
 #include "testdb.h"
 #include "ui/scripteddialogs.h"
 
+#include <QAbstractButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 namespace kesif::test {
+
+// Presses the button of a window that shows this caption ("&" ignored).
+inline void pressButton(QWidget* window, const QString& caption)
+{
+    const QList<QAbstractButton*> buttons = window->findChildren<QAbstractButton*>();
+    for (QAbstractButton* b : buttons) {
+        if (b->text().remove(QLatin1Char('&')) == caption) {
+            b->click();
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no button ") + caption));
+}
 
 struct UserSpec
 {
@@ -113,6 +127,32 @@ public:
         db::Transaction tr(dm.IBDatabase);
         db::Query::exec(dm.IBDatabase, &tr, sql, params);
         tr.commit();
+    }
+
+    // A value read from the current company database.
+    QVariant companyScalar(const QString& sql, const QHash<QString, QVariant>& params = {})
+    {
+        db::Transaction tr(dm.IBDatabase);
+        const QVariant v = db::Query::scalar(dm.IBDatabase, &tr, sql, params);
+        tr.commit();
+        return v;
+    }
+
+    // A committed stock with the given columns; returns its ID.
+    qint64 addStock(const QHash<QString, QVariant>& columns)
+    {
+        const qint64 id = companyScalar(QStringLiteral("select gen_id(gen_stok_id, 1) from rdb$database")).toLongLong();
+        QStringList names{QStringLiteral("ID")};
+        QStringList values{QStringLiteral(":ID")};
+        QHash<QString, QVariant> params = columns;
+        params.insert(QStringLiteral("ID"), id);
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+            names << QLatin1Char('"') + it.key() + QLatin1Char('"');
+            values << QLatin1Char(':') + it.key();
+        }
+        companyExec(QStringLiteral("insert into stok (%1) values (%2)").arg(names.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
+                    params);
+        return id;
     }
 
     QString programFolder() const { return m_program.path(); }
