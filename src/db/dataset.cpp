@@ -605,6 +605,15 @@ QHash<QString, QVariant> DataSet::bindingsFor(const Row& newRow, const Row& oldR
 std::optional<DataSet::Row> DataSet::readBack(const QVariant& key)
 {
     QHash<QString, QVariant> b = bindingsFor(m_editRow, m_editRow);
+    // The select's own parameters keep their values where a column has the same
+    // name (a detail's ":id" is its master's key, not the row's ID).
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+        b.insert(it.key(), it.value());
+    if (m_master) {
+        const QVector<QVariant> values = masterValues();
+        for (int i = 0; i < m_masterParams.size(); ++i)
+            b.insert(m_masterParams[i], values[i]);
+    }
     b.insert(QStringLiteral("OLD_") + m_keyField, key);
     Query q(m_db, m_tr, refreshSql());
     q.bindAll(b);

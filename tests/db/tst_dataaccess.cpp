@@ -228,6 +228,28 @@ private slots:
         QCOMPARE(barkod.rowCount(), 2);
     }
 
+    void detailPostReadsBackThroughItsOwnSelect()
+    {
+        // The detail's parameter is named like a column of its own rows.
+        Query::exec(m_db.get(), m_tr.get(), QStringLiteral("insert into islem (id, giris_cikis) values (5, 1)"));
+        DataSet islem(m_db.get(), m_tr.get());
+        islem.setSelectSql(QStringLiteral("select * from islem"));
+        islem.setUpdateTable(QStringLiteral("ISLEM"));
+        DataSet lines(m_db.get(), m_tr.get());
+        lines.setSelectSql(QStringLiteral("select * from islem_satir where islem_id=:id order by id"));
+        lines.setUpdateTable(QStringLiteral("ISLEM_SATIR"));
+        lines.setGenerator(QStringLiteral("GEN_ISLEM_SATIR_ID"));
+        lines.setMaster(&islem, {QStringLiteral("id")});
+        islem.open();
+        lines.open();
+        lines.append();
+        lines.setValue(QStringLiteral("ISLEM_ID"), 5);
+        lines.setValue(QStringLiteral("GIRIS_CIKIS"), 1);
+        lines.setValue(QStringLiteral("MIKTAR"), QVariant::fromValue(Decimal(7, 0)));
+        lines.post();
+        QCOMPARE(lines.field(QStringLiteral("GIRIS")).asDecimal(), Decimal(7, 0));  // filled by the database
+    }
+
     void fetchesOnDemand()
     {
         Query::exec(m_db.get(), m_tr.get(), QStringLiteral(

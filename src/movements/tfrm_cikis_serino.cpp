@@ -1,0 +1,230 @@
+#include "movements/tfrm_cikis_serino.h"
+
+#include "app/appcontext.h"
+#include "app/tfrm_datamodule.h"
+#include "core/decimal.h"
+#include "db/dataset.h"
+#include "movements/tfrm_giris_serino.h"
+#include "ui/datagrid.h"
+#include "ui/dialogs.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kesif {
+
+namespace {
+
+const QString kTooMany = QStringLiteral("Bu ürün için belirlenen miktardan fazla seri no çıkışı yapılamaz.");
+const QString kNothingToDelete = QStringLiteral("Silinecek kayıt bulunumadı !");
+
+QLabel* band(const QString& name, const QString& text, const QString& color, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("background-color: %1; color: white; font-weight: bold; padding: 4px;").arg(color));
+    return label;
+}
+
+QList<ui::GridColumn> serialColumns(bool editable)
+{
+    ui::GridColumn seriNo{QStringLiteral("SERINO"), QStringLiteral("Seri No")};
+    seriNo.width = 160;
+    seriNo.footer = ui::FooterKind::Count;
+    ui::GridColumn miad{QStringLiteral("MIAD"), QStringLiteral("Miad"), ui::ColumnKind::Date};
+    ui::GridColumn parti{QStringLiteral("PARTI_NO"), QStringLiteral("Parti No")};
+    ui::GridColumn aciklama{QStringLiteral("ACIKLAMA"), QStringLiteral("Açıklama")};
+    aciklama.width = 200;
+    miad.editable = parti.editable = aciklama.editable = editable;
+    return {seriNo, miad, parti, aciklama};
+}
+
+} // namespace
+
+TFrm_Cikis_SeriNo::TFrm_Cikis_SeriNo(AppContext& context, QWidget* parent)
+    : QDialog(parent), m_dm(*context.dm)
+{
+    setObjectName(QStringLiteral("TFrm_Cikis_SeriNo"));
+    setWindowTitle(QStringLiteral("Seri No Çıkış"));
+    for (db::DataSet* ds : {m_dm.Tbl_SeriNo, m_dm.Tbl_Cikis_SeriNo}) {
+        if (!ds->isOpen())
+            ds->open();
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(band(QStringLiteral("lb_baslik"), QStringLiteral("ÜRÜN ÇIKIŞ SERİ NO"), QStringLiteral("teal"), this));
+    layout->addWidget(buildLineBand());
+
+    auto* middle = new QHBoxLayout;
+    auto* grids = new QVBoxLayout;
+    grids->addWidget(band(QStringLiteral("lb_secim"), QStringLiteral("(Hareket ile birlikte çıkılacak ürün seri no seçiniz.)"),
+                          QStringLiteral("maroon"), this));
+    m_stockGrid = new ui::DataGrid(this);
+    m_stockGrid->setObjectName(QStringLiteral("grid_stok_seri_no"));
+    m_stockGrid->setDataSet(m_dm.Tbl_SeriNo, serialColumns(false), m_dm.para_ondalik_format, m_dm.miktar_ondalik_format);
+    m_stockGrid->setReadOnly(true);
+    grids->addWidget(m_stockGrid, 1);
+    m_exitGrid = new ui::DataGrid(this);
+    m_exitGrid->setObjectName(QStringLiteral("grid_cikis_seri_no"));
+    m_exitGrid->setDataSet(m_dm.Tbl_Cikis_SeriNo, serialColumns(true), m_dm.para_ondalik_format, m_dm.miktar_ondalik_format);
+    grids->addWidget(m_exitGrid, 1);
+    middle->addLayout(grids, 1);
+    middle->addWidget(buildButtons());
+    layout->addLayout(middle, 1);
+    resize(720, 560);
+}
+
+QWidget* TFrm_Cikis_SeriNo::buildLineBand()
+{
+    db::DataSet* satir = m_dm.Tbl_Islem_Satir;
+    auto* panel = new QWidget(this);
+    auto* form = new QFormLayout(panel);
+    const auto shown = [panel](const char* name, const QString& text) {
+        auto* label = new QLabel(text, panel);
+        label->setObjectName(QString::fromLatin1(name));
+        return label;
+    };
+    form->addRow(QStringLiteral("Barkod Kodu :"), shown("lb_barkod", satir->field(QStringLiteral("BARKOD")).asString()));
+    form->addRow(QStringLiteral("Ürün Kodu :"), shown("lb_stok_kodu", satir->field(QStringLiteral("STOK_KODU")).asString()));
+    form->addRow(QStringLiteral("Ürün Adı :"), shown("lb_stok_adi", satir->field(QStringLiteral("STOK_ADI")).asString()));
+    auto* miktar = new QLineEdit(panel);
+    miktar->setObjectName(QStringLiteral("ed_satir_miktar"));
+    miktar->setReadOnly(true);
+    miktar->setAlignment(Qt::AlignRight);
+    const std::optional<Decimal> value = decimalFromVariant(satir->value(QStringLiteral("MIKTAR")));
+    miktar->setText(value ? m_dm.miktar_ondalik_format->format(*value) : QString());
+    auto* row = new QHBoxLayout;
+    row->addWidget(shown("lb_birim", satir->field(QStringLiteral("BIRIM")).asString()));
+    row->addWidget(miktar);
+    form->addRow(row);
+    return panel;
+}
+
+QWidget* TFrm_Cikis_SeriNo::buildButtons()
+{
+    auto* panel = new QWidget(this);
+    auto* column = new QVBoxLayout(panel);
+    const auto button = [this, panel, column](const char* name, const QString& caption, void (TFrm_Cikis_SeriNo::*handler)()) {
+        auto* b = new QPushButton(caption, panel);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        b->setMinimumHeight(44);
+        connect(b, &QPushButton::clicked, this, handler);
+        column->addWidget(b);
+    };
+    button("bt_kapat", QStringLiteral("Kapat"), &TFrm_Cikis_SeriNo::bt_kapatClick);
+    button("bt_kayit_sec", QStringLiteral("Seçili\nKaydı Seç"), &TFrm_Cikis_SeriNo::bt_kayit_secClick);
+    button("bt_miktar_kadar", QStringLiteral("Miktar Kadar\nKayıt Seç"), &TFrm_Cikis_SeriNo::bt_miktar_kadarClick);
+    button("bt_kayit_sil", QStringLiteral("Seçili\nKaydı Sil"), &TFrm_Cikis_SeriNo::bt_kayit_silClick);
+    button("bt_tumunu_sil", QStringLiteral("Çıkış Seri No\nTümünü Sil"), &TFrm_Cikis_SeriNo::bt_tumunu_silClick);
+    column->addStretch();
+    return panel;
+}
+
+bool TFrm_Cikis_SeriNo::issueCurrent(TFrm_DataModule& dm)
+{
+    db::DataSet* stock = dm.Tbl_SeriNo;
+    db::DataSet* exits = dm.Tbl_Cikis_SeriNo;
+    if (!stock->isOpen())
+        stock->open();
+    if (!exits->isOpen())
+        exits->open();
+    if (stock->isEmpty() || stock->currentRow() < 0)
+        return false;
+    const QVariant entryId = stock->value(QStringLiteral("ID"));
+
+    exits->last();
+    exits->append();
+    exits->setValue(QStringLiteral("STOK_CIKIS"), dm.Tbl_Islem_Satir->value(QStringLiteral("ID")));
+    exits->setValue(QStringLiteral("STOK_ID"), dm.Tbl_Islem_Satir->value(QStringLiteral("STOK_ID")));
+    exits->setValue(QStringLiteral("GIRIS_CIKIS"), 2);
+    for (const char* column : {"SERINO", "MIAD", "PARTI_NO", "ACIKLAMA"})
+        exits->setValue(QString::fromLatin1(column), stock->value(QString::fromLatin1(column)));
+    exits->setValue(QStringLiteral("FIS_ID"), dm.Tbl_Islem->value(QStringLiteral("ID")));
+    exits->post();
+    const QVariant exitId = exits->value(QStringLiteral("ID"));
+
+    if (stock->locate(QStringLiteral("ID"), entryId)) {
+        stock->setValue(QStringLiteral("CIKIS"), 1);
+        stock->setValue(QStringLiteral("CIKIS_ID"), exitId);
+        stock->post();
+    }
+    stock->reopen();
+    if (!stock->isEmpty())
+        stock->first();
+    return true;
+}
+
+int TFrm_Cikis_SeriNo::openCount() const
+{
+    m_dm.Tbl_Cikis_SeriNo->fetchAll();
+    return TFrm_Giris_SeriNo::wholeQuantity(m_dm.Tbl_Islem_Satir->value(QStringLiteral("MIKTAR")))
+        - m_dm.Tbl_Cikis_SeriNo->rowCount();
+}
+
+void TFrm_Cikis_SeriNo::bt_kayit_secClick()
+{
+    if (openCount() <= 0) {
+        ui::Dialogs::warning(this, kTooMany);
+        return;
+    }
+    issueCurrent(m_dm);
+}
+
+void TFrm_Cikis_SeriNo::bt_miktar_kadarClick()
+{
+    const int count = openCount();
+    if (count <= 0) {
+        ui::Dialogs::warning(this, kTooMany);
+        return;
+    }
+    // The selected number first, then the list's order: earliest expiry first.
+    for (int i = 0; i < count; ++i) {
+        if (!issueCurrent(m_dm))
+            break;
+    }
+}
+
+void TFrm_Cikis_SeriNo::bt_kayit_silClick()
+{
+    db::DataSet* exits = m_dm.Tbl_Cikis_SeriNo;
+    if (exits->isEmpty()) {
+        ui::Dialogs::information(this, kNothingToDelete);
+        return;
+    }
+    if (!ui::Dialogs::ask(this, QStringLiteral("Dikkat"), QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"),
+                          ui::MsgIcon::Warning))
+        return;
+    // The database puts the number the row issued back in stock.
+    exits->remove();
+    exits->reopen();
+    m_dm.Tbl_SeriNo->reopen();
+}
+
+void TFrm_Cikis_SeriNo::bt_tumunu_silClick()
+{
+    db::DataSet* exits = m_dm.Tbl_Cikis_SeriNo;
+    if (exits->isEmpty()) {
+        ui::Dialogs::information(this, kNothingToDelete);
+        return;
+    }
+    if (!ui::Dialogs::ask(this, QStringLiteral("Dikkat"), QStringLiteral("Kayıtların tümünü silmek istiyor musunuz ?"),
+                          ui::MsgIcon::Warning))
+        return;
+    exits->first();
+    while (!exits->isEmpty())
+        exits->remove();
+    m_dm.Tbl_SeriNo->reopen();
+}
+
+void TFrm_Cikis_SeriNo::bt_kapatClick()
+{
+    close();
+}
+
+} // namespace kesif

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+
+namespace kesif {
+
+struct AppContext;
+class TFrm_DataModule;
+
+namespace ui {
+class DataGrid;
+}
+
+// "Seri No Çıkış": which serial numbers in stock go out on the voucher's
+// current exit line. Every row is stored at once in the voucher's edit
+// transaction; nothing is committed here.
+class TFrm_Cikis_SeriNo : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrm_Cikis_SeriNo(AppContext& context, QWidget* parent = nullptr);
+
+    // Issues the current row of Tbl_SeriNo on the current line: an exit row
+    // copied from it, the entry row marked as gone out, the in-stock list read
+    // again with its first row current. False, with nothing stored, when the
+    // in-stock list has no row.
+    static bool issueCurrent(TFrm_DataModule& dm);
+
+    void bt_kayit_secClick();
+    void bt_miktar_kadarClick();
+    void bt_kayit_silClick();
+    void bt_tumunu_silClick();
+    void bt_kapatClick();
+
+    ui::DataGrid* stockGrid() const { return m_stockGrid; }
+    ui::DataGrid* exitGrid() const { return m_exitGrid; }
+
+private:
+    QWidget* buildLineBand();
+    QWidget* buildButtons();
+    // How many more numbers the line may take.
+    int openCount() const;
+
+    TFrm_DataModule& m_dm;
+    ui::DataGrid* m_stockGrid = nullptr;
+    ui::DataGrid* m_exitGrid = nullptr;
+};
+
+} // namespace kesif

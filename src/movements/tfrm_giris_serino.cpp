@@ -1,0 +1,363 @@
+#include "movements/tfrm_giris_serino.h"
+
+#include "app/appcontext.h"
+#include "app/tfrm_datamodule.h"
+#include "core/decimal.h"
+#include "core/serialincrement.h"
+#include "db/dataset.h"
+#include "db/query.h"
+#include "ui/datagrid.h"
+#include "ui/dialogs.h"
+#include "ui/formats.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kesif {
+
+namespace {
+
+const QString kTooMany = QStringLiteral("Bu ürün için belirlenen miktardan fazla seri no girişi yapılamaz.");
+const QString kNothingToDelete = QStringLiteral("Silinecek kayıt bulunumadı !");
+const QString kIssued = QStringLiteral("Çıkışı yapılan seri no silinemez.");
+const QString kAlreadyInStock = QStringLiteral("Bu seri no bu ürün için zaten stokta kayıtlı.");
+
+QLabel* valueLabel(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+TFrm_Giris_SeriNo::TFrm_Giris_SeriNo(AppContext& context, QWidget* parent)
+    : QDialog(parent), m_context(context), m_dm(*context.dm)
+{
+    setObjectName(QStringLiteral("TFrm_Giris_SeriNo"));
+    setWindowTitle(QStringLiteral("Seri No Giriş"));
+    if (!m_dm.Tbl_Giris_SeriNo->isOpen())
+        m_dm.Tbl_Giris_SeriNo->open();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildStockBand());
+    layout->addWidget(buildGenerateBand());
+    layout->addWidget(buildCommandBar());
+
+    m_grid = new ui::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("grid_seri_no"));
+    QList<ui::GridColumn> columns;
+    ui::GridColumn seriNo{QStringLiteral("SERINO"), QStringLiteral("Seri No")};
+    seriNo.width = 160;
+    seriNo.editable = true;
+    seriNo.footer = ui::FooterKind::Count;
+    columns << seriNo;
+    ui::GridColumn miad{QStringLiteral("MIAD"), QStringLiteral("Miad"), ui::ColumnKind::Date};
+    miad.editable = true;
+    columns << miad;
+    ui::GridColumn parti{QStringLiteral("PARTI_NO"), QStringLiteral("Parti No")};
+    parti.editable = true;
+    columns << parti;
+    ui::GridColumn aciklama{QStringLiteral("ACIKLAMA"), QStringLiteral("Açıklama")};
+    aciklama.width = 200;
+    aciklama.editable = true;
+    columns << aciklama;
+    // Whether the number has gone out again: shown, never edited.
+    ui::GridColumn cikis{QStringLiteral("CIKIS"), QStringLiteral(" ")};
+    cikis.width = 30;
+    columns << cikis;
+    m_grid->setDataSet(m_dm.Tbl_Giris_SeriNo, columns, m_dm.para_ondalik_format, m_dm.miktar_ondalik_format);
+    connect(m_grid, &ui::DataGrid::currentRowChanged, this, [this](int) { updateGridEditing(); });
+    layout->addWidget(m_grid, 1);
+
+    auto* kapat = new QPushButton(QStringLiteral("Kapat"), this);
+    kapat->setObjectName(QStringLiteral("bt_kapat"));
+    kapat->setAutoDefault(false);
+    connect(kapat, &QPushButton::clicked, this, &TFrm_Giris_SeriNo::bt_kapatClick);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(kapat);
+    layout->addLayout(bottom);
+    resize(640, 520);
+    updateGridEditing();
+}
+
+QWidget* TFrm_Giris_SeriNo::buildStockBand()
+{
+    db::DataSet* satir = m_dm.Tbl_Islem_Satir;
+    auto* band = new QGroupBox(this);
+    band->setObjectName(QStringLiteral("pn_urun"));
+    auto* form = new QFormLayout(band);
+    form->addRow(QStringLiteral("Barkod Kodu"), valueLabel(QStringLiteral("lb_barkod"), satir->field(QStringLiteral("BARKOD")).asString(), band));
+    form->addRow(QStringLiteral("Ürün Kodu"), valueLabel(QStringLiteral("lb_stok_kodu"), satir->field(QStringLiteral("STOK_KODU")).asString(), band));
+    form->addRow(QStringLiteral("Ürün Adı"), valueLabel(QStringLiteral("lb_stok_adi"), satir->field(QStringLiteral("STOK_ADI")).asString(), band));
+
+    auto* okutunuz = new QLabel(QStringLiteral("  Seri No Okutunuz ..."), band);
+    okutunuz->setObjectName(QStringLiteral("lb_okutunuz"));
+    okutunuz->setStyleSheet(QStringLiteral("color: red;"));
+    form->addRow(okutunuz);
+
+    m_seriNo = new QLineEdit(band);
+    m_seriNo->setObjectName(QStringLiteral("ed_seri_no"));
+    m_seriNo->setPlaceholderText(QStringLiteral("Seri No Okutunuz ..."));
+    connect(m_seriNo, &QLineEdit::returnPressed, this, &TFrm_Giris_SeriNo::bt_ekleClick);
+    auto* ekle = new QPushButton(QStringLiteral("Ekle"), band);
+    ekle->setObjectName(QStringLiteral("bt_ekle"));
+    ekle->setAutoDefault(false);
+    connect(ekle, &QPushButton::clicked, this, &TFrm_Giris_SeriNo::bt_ekleClick);
+    auto* scanRow = new QHBoxLayout;
+    scanRow->addWidget(m_seriNo, 1);
+    scanRow->addWidget(ekle);
+    form->addRow(scanRow);
+    return band;
+}
+
+QWidget* TFrm_Giris_SeriNo::buildGenerateBand()
+{
+    auto* band = new QGroupBox(QStringLiteral("Seri No Üret"), this);
+    band->setObjectName(QStringLiteral("gb_seri_no_uret"));
+    auto* form = new QFormLayout(band);
+    m_baslangic = new QLineEdit(band);
+    m_baslangic->setObjectName(QStringLiteral("ed_baslangic_no"));
+    form->addRow(QStringLiteral("Başlangıç No :"), m_baslangic);
+    m_aciklama = new QLineEdit(band);
+    m_aciklama->setObjectName(QStringLiteral("ed_aciklama"));
+    form->addRow(QStringLiteral("Açıklama :"), m_aciklama);
+    m_miad = new QLineEdit(band);
+    m_miad->setObjectName(QStringLiteral("ed_miad"));
+    m_miad->installEventFilter(this);
+    form->addRow(QStringLiteral("Miad :"), m_miad);
+    m_partiNo = new QLineEdit(band);
+    m_partiNo->setObjectName(QStringLiteral("ed_parti_no"));
+    form->addRow(QStringLiteral("Parti No :"), m_partiNo);
+    m_miktar = new QSpinBox(band);
+    m_miktar->setObjectName(QStringLiteral("ed_miktar"));
+    m_miktar->setRange(0, 999999999);
+    m_miktar->setGroupSeparatorShown(true);
+    m_miktar->setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+    form->addRow(QStringLiteral("Miktar :"), m_miktar);
+    auto* olustur = new QPushButton(QStringLiteral("Seri No Oluştur"), band);
+    olustur->setObjectName(QStringLiteral("bt_seri_no_olustur"));
+    olustur->setAutoDefault(false);
+    connect(olustur, &QPushButton::clicked, this, &TFrm_Giris_SeriNo::bt_seri_no_olusturClick);
+    form->addRow(olustur);
+    return band;
+}
+
+QWidget* TFrm_Giris_SeriNo::buildCommandBar()
+{
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    const auto button = [this, bar, row](const char* name, const QString& caption, void (TFrm_Giris_SeriNo::*handler)()) {
+        auto* b = new QPushButton(caption, bar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, handler);
+        row->addWidget(b);
+    };
+    button("bt_kayit_sil", QStringLiteral("Kayıt Sil"), &TFrm_Giris_SeriNo::bt_kayit_silClick);
+    button("bt_tumunu_sil", QStringLiteral("Tümünü Sil"), &TFrm_Giris_SeriNo::bt_tumunu_silClick);
+    row->addStretch();
+
+    db::DataSet* satir = m_dm.Tbl_Islem_Satir;
+    auto* miktar = new QLineEdit(bar);
+    miktar->setObjectName(QStringLiteral("ed_satir_miktar"));
+    miktar->setReadOnly(true);
+    miktar->setAlignment(Qt::AlignRight);
+    const std::optional<Decimal> value = decimalFromVariant(satir->value(QStringLiteral("MIKTAR")));
+    miktar->setText(value ? m_dm.miktar_ondalik_format->format(*value) : QString());
+    row->addWidget(miktar);
+    row->addWidget(valueLabel(QStringLiteral("lb_birim"), satir->field(QStringLiteral("BIRIM")).asString(), bar));
+    button("bt_yeni_seri_no", QStringLiteral("Yeni Seri No"), &TFrm_Giris_SeriNo::bt_yeni_seri_noClick);
+    return bar;
+}
+
+int TFrm_Giris_SeriNo::wholeQuantity(const QVariant& miktar)
+{
+    const std::optional<Decimal> value = decimalFromVariant(miktar);
+    if (!value)
+        return 0;
+    // nearbyint rounds to the even neighbour in the default rounding mode; the
+    // halves of the quantity's decimals are exact in binary.
+    return static_cast<int>(std::nearbyint(value->toDouble()));
+}
+
+void TFrm_Giris_SeriNo::startEntryRow(TFrm_DataModule& dm, const QVariant& serino, const QVariant& miad,
+                                      const QVariant& partiNo, const QVariant& aciklama)
+{
+    db::DataSet* rows = dm.Tbl_Giris_SeriNo;
+    if (!rows->isOpen())
+        rows->open();
+    rows->last();
+    rows->append();
+    rows->setValue(QStringLiteral("STOK_GIRIS"), dm.Tbl_Islem_Satir->value(QStringLiteral("ID")));
+    rows->setValue(QStringLiteral("STOK_ID"), dm.Tbl_Islem_Satir->value(QStringLiteral("STOK_ID")));
+    rows->setValue(QStringLiteral("GIRIS_CIKIS"), 1);
+    // In stock; the database enforces it too, but the row shows it at once.
+    rows->setValue(QStringLiteral("CIKIS"), 0);
+    rows->setValue(QStringLiteral("FIS_ID"), dm.Tbl_Islem->value(QStringLiteral("ID")));
+    rows->setValue(QStringLiteral("SERINO"), serino);
+    rows->setValue(QStringLiteral("MIAD"), miad);
+    rows->setValue(QStringLiteral("PARTI_NO"), partiNo);
+    rows->setValue(QStringLiteral("ACIKLAMA"), aciklama);
+    rows->post();
+}
+
+int TFrm_Giris_SeriNo::remainingCount() const
+{
+    db::DataSet* rows = m_dm.Tbl_Giris_SeriNo;
+    rows->fetchAll();
+    return wholeQuantity(m_dm.Tbl_Islem_Satir->value(QStringLiteral("MIKTAR"))) - rows->rowCount();
+}
+
+void TFrm_Giris_SeriNo::showRemaining()
+{
+    m_miktar->setValue(std::max(0, remainingCount()));
+}
+
+bool TFrm_Giris_SeriNo::isIssued() const
+{
+    return m_dm.Tbl_Giris_SeriNo->field(QStringLiteral("CIKIS")).asString() == QLatin1String("1");
+}
+
+void TFrm_Giris_SeriNo::updateGridEditing()
+{
+    // A number that has gone out again is history: its row is not edited.
+    m_grid->setReadOnly(!m_dm.Tbl_Giris_SeriNo->isEmpty() && isIssued());
+}
+
+void TFrm_Giris_SeriNo::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_miad->setText(ui::Formats::date(m_context.today()));
+    showRemaining();
+    m_baslangic->setText(QStringLiteral("00000"));
+    m_partiNo->clear();
+    m_aciklama->clear();
+    m_seriNo->setFocus();
+}
+
+bool TFrm_Giris_SeriNo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_miad && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        m_miad->clear();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrm_Giris_SeriNo::bt_ekleClick()
+{
+    const QString serino = m_seriNo->text();
+    if (serino.isEmpty())
+        return;
+    if (remainingCount() <= 0) {
+        ui::Dialogs::warning(this, kTooMany);
+        return;
+    }
+    // A number still in stock for this stock (also on this voucher, not yet saved) is refused.
+    const QVariant inStock = db::Query::scalar(
+        m_dm.IBDatabase, m_dm.Tr_Edit,
+        QStringLiteral("select count(*) from serino where stok_id=:stok_id and giris_cikis=1 and cikis=0 and serino=:serino"),
+        {{QStringLiteral("stok_id"), m_dm.Tbl_Islem_Satir->value(QStringLiteral("STOK_ID"))},
+         {QStringLiteral("serino"), serino}});
+    if (inStock.toLongLong() > 0) {
+        ui::Dialogs::warning(this, kAlreadyInStock);
+        return;
+    }
+    startEntryRow(m_dm, serino);
+    showRemaining();
+    m_seriNo->clear();
+}
+
+void TFrm_Giris_SeriNo::bt_yeni_seri_noClick()
+{
+    if (remainingCount() < 1)
+        return;
+    startEntryRow(m_dm, QVariant());
+    m_dm.Tbl_Giris_SeriNo->edit();
+    showRemaining();
+    m_grid->setCurrentColumn(m_grid->columnIndex(QStringLiteral("SERINO")));
+    m_grid->view()->setFocus();
+}
+
+void TFrm_Giris_SeriNo::bt_seri_no_olusturClick()
+{
+    if (m_baslangic->text().isEmpty())
+        return;
+    const int count = m_miktar->value();
+    if (count > remainingCount()) {
+        ui::Dialogs::warning(this, kTooMany);
+        return;
+    }
+    QDate miad;
+    const QVariant miadValue = ui::Formats::parseDate(m_miad->text(), &miad) ? QVariant(miad) : QVariant();
+    const QVariant partiNo = m_partiNo->text();
+    const QVariant aciklama = m_aciklama->text();
+    QString number = m_baslangic->text();
+    for (int i = 0; i < count; ++i) {
+        startEntryRow(m_dm, number, miadValue, partiNo, aciklama);
+        number = nextSerialNumber(number);
+    }
+}
+
+void TFrm_Giris_SeriNo::bt_kayit_silClick()
+{
+    db::DataSet* rows = m_dm.Tbl_Giris_SeriNo;
+    if (rows->isEmpty()) {
+        ui::Dialogs::information(this, kNothingToDelete);
+        return;
+    }
+    if (isIssued()) {
+        ui::Dialogs::message(this, QStringLiteral("Dikkat"), kIssued, ui::MsgIcon::Warning, ui::MsgButtons::Ok);
+        return;
+    }
+    if (!ui::Dialogs::ask(this, QStringLiteral("Dikkat"), QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"),
+                          ui::MsgIcon::Warning))
+        return;
+    rows->remove();
+    showRemaining();
+}
+
+void TFrm_Giris_SeriNo::bt_tumunu_silClick()
+{
+    db::DataSet* rows = m_dm.Tbl_Giris_SeriNo;
+    if (rows->isEmpty()) {
+        ui::Dialogs::information(this, kNothingToDelete);
+        return;
+    }
+    if (!ui::Dialogs::ask(this, QStringLiteral("Dikkat"), QStringLiteral("Kayıtların tümünü silmek istiyor musunuz ?"),
+                          ui::MsgIcon::Warning))
+        return;
+    // From the first row on, up to the first number that has gone out again.
+    rows->first();
+    while (!rows->isEmpty()) {
+        if (isIssued()) {
+            ui::Dialogs::message(this, QStringLiteral("Dikkat"), kIssued, ui::MsgIcon::Warning, ui::MsgButtons::Ok);
+            break;
+        }
+        rows->remove();
+        showRemaining();
+    }
+}
+
+void TFrm_Giris_SeriNo::bt_kapatClick()
+{
+    close();
+}
+
+} // namespace kesif
