@@ -8,6 +8,7 @@
 #include "core/keychainsecretstore.h"
 #include "db/dberror.h"
 #include "db/engine.h"
+#include "movements/tfrm_islem.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 
@@ -35,6 +36,9 @@ int main(int argc, char** argv)
         if (setup.exec() != QDialog::Accepted)
             return 0;
     }
+
+    // The main window's new vouchers open in the voucher window.
+    installVoucherWindow();
 
     KeychainSecretStore secrets;
     int result = 0;

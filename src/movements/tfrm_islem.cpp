@@ -1,0 +1,881 @@
+#include "movements/tfrm_islem.h"
+
+#include "app/rights.h"
+#include "app/tfrm_ana_form.h"
+#include "app/tfrm_datamodule.h"
+#include "app/tfrm_datamodule_firma.h"
+#include "core/decimal.h"
+#include "core/numberformat.h"
+#include "db/dberror.h"
+#include "masterdata/lookupwindows.h"
+#include "masterdata/tfrm_cari_kart.h"
+#include "masterdata/tfrm_stok_liste.h"
+#include "masterdata/tfrm_stok_sec.h"
+#include "movements/tfrm_barkod_okut.h"
+#include "movements/tfrm_cikis_serino.h"
+#include "movements/tfrm_giris_serino.h"
+#include "movements/tfrm_serino_okut.h"
+#include "ui/datagrid.h"
+#include "ui/dialogs.h"
+#include "ui/enterastab.h"
+#include "ui/fieldbinding.h"
+#include "ui/lookupbox.h"
+
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace kesif {
+
+TFrm_Islem::OpenMode TFrm_Islem::openMode = TFrm_Islem::OpenMode::New;
+
+namespace {
+
+bool s_open = false;
+
+const QString kTarih = QStringLiteral("TARIH");
+const QString kSaat = QStringLiteral("SAAT");
+const QString kGirisCikis = QStringLiteral("GIRIS_CIKIS");
+const QString kDepoId = QStringLiteral("DEPO_ID");
+const QString kSarfId = QStringLiteral("SARF_ID");
+const QString kMiktar = QStringLiteral("MIKTAR");
+const QString kKesifId = QStringLiteral("KESIF_ID");
+
+QPushButton* makeButton(const char* name, const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QPushButton* plusButton(const char* name, QWidget* parent)
+{
+    QPushButton* button = makeButton(name, QStringLiteral("+"), parent);
+    button->setFixedWidth(24);
+    return button;
+}
+
+} // namespace
+
+bool TFrm_Islem::isOpen()
+{
+    return s_open;
+}
+
+TFrm_Islem::TFrm_Islem(AppContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_context(context)
+{
+    s_open = true;
+    TFrm_Ana_Form::voucherWindowOpen = true;
+    setObjectName(QStringLiteral("Frm_Islem"));
+    setWindowTitle(QStringLiteral("Ürün Giriş/Çıkış"));
+    setFixedSize(784, 584);
+
+    TFrm_DataModule* dm = m_context.dm;
+    for (db::DataSet* ds : {dm->Tbl_Islem_Tipi, dm->Tbl_Depo, dm->Tbl_Cari_Lkp, dm->Tbl_SarfYeri, dm->Tbl_Giris_SeriNo,
+                            dm->Tbl_Cikis_SeriNo, dm->Tbl_SeriNo}) {
+        if (!ds->isOpen())
+            ds->open();
+    }
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl"));
+    m_pages->addTab(buildGeneralPage(), QStringLiteral("Genel Bilgiler"));
+    m_pages->addTab(buildDetailPage(), QStringLiteral("Detay Bilgiler"));
+    m_pages->setCurrentIndex(0);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages, 1);
+    layout->addWidget(buildBottomBar());
+
+    connect(dm->Tbl_Islem_Satir, &db::DataSet::valueChanged, this, &TFrm_Islem::lineValueChanged);
+    m_storeLineEdits = true;
+
+    m_grid->setProperty(ui::EnterAsTab::KeepsEnterProperty, true);
+    ui::EnterAsTab::install(this);
+}
+
+TFrm_Islem::~TFrm_Islem()
+{
+    s_open = false;
+    TFrm_Ana_Form::voucherWindowOpen = false;
+}
+
+QWidget* TFrm_Islem::buildGeneralPage()
+{
+    TFrm_DataModule* dm = m_context.dm;
+    db::DataSet* header = dm->Tbl_Islem;
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("ts_genel"));
+
+    m_tarih = new QDateEdit(page);
+    m_tarih->setObjectName(QStringLiteral("dt_tarih"));
+    m_tarih->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_tarih->setCalendarPopup(true);
+    ui::FieldBinding::bind(m_tarih, header, kTarih);
+    m_saat = new QTimeEdit(page);
+    m_saat->setObjectName(QStringLiteral("te_saat"));
+    m_saat->setDisplayFormat(QStringLiteral("HH:mm"));
+    m_saat->installEventFilter(this);
+    ui::FieldBinding::bind(m_saat, header, kSaat);
+
+    m_evrakNo = new QLineEdit(page);
+    m_evrakNo->setObjectName(QStringLiteral("ed_evrak_no"));
+    ui::FieldBinding::bind(m_evrakNo, header, QStringLiteral("EVRAK_NO"));
+
+    auto lookup = [&](const char* name, db::DataSet* list, const char* display, const QString& field) {
+        auto* box = new ui::LookupBox(page);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setListSource(list, QStringLiteral("ID"), QString::fromLatin1(display));
+        ui::FieldBinding::bind(box, header, field);
+        return box;
+    };
+    m_cari = lookup("lc_cari", dm->Tbl_Cari_Lkp, "UNVANI", QStringLiteral("CARI_ID"));
+    m_islemTipi = lookup("lc_islem_tipi", dm->Tbl_Islem_Tipi, "ISLEM_TIPI", QStringLiteral("ISLEM_TIPI_ID"));
+    m_sarfYeri = lookup("lc_sarf_yeri", dm->Tbl_SarfYeri, "SARFYERI", kSarfId);
+    m_depo = lookup("lc_depo", dm->Tbl_Depo, "DEPO_ADI", kDepoId);
+    m_girisCikis = new QComboBox(page);
+    m_girisCikis->setObjectName(QStringLiteral("cb_giris_cikis"));
+    m_girisCikis->addItem(QStringLiteral("Ürün Giriş"), 1);
+    m_girisCikis->addItem(QStringLiteral("Ürün Çıkış"), 2);
+    ui::FieldBinding::bind(m_girisCikis, header, kGirisCikis);
+
+    m_cariEkle = plusButton("bt_cari_ekle", page);
+    m_islemTipiEkle = plusButton("bt_islem_tipi_ekle", page);
+    m_sarfYeriEkle = plusButton("bt_sarf_yeri_ekle", page);
+    m_depoEkle = plusButton("bt_depo_ekle", page);
+    connect(m_cariEkle, &QPushButton::clicked, this, &TFrm_Islem::bt_cari_ekleClick);
+    connect(m_islemTipiEkle, &QPushButton::clicked, this, &TFrm_Islem::bt_islem_tipi_ekleClick);
+    connect(m_sarfYeriEkle, &QPushButton::clicked, this, &TFrm_Islem::bt_sarf_yeri_ekleClick);
+    connect(m_depoEkle, &QPushButton::clicked, this, &TFrm_Islem::bt_depo_ekleClick);
+    connect(m_islemTipi, &ui::LookupBox::keyChanged, this, &TFrm_Islem::lc_islem_tipiChange);
+    connect(m_depo, &ui::LookupBox::keyChanged, this, &TFrm_Islem::lc_depoChange);
+    connect(m_sarfYeri, &ui::LookupBox::keyChanged, this, &TFrm_Islem::lc_sarf_yeriChange);
+    connect(m_girisCikis, &QComboBox::activated, this, &TFrm_Islem::cb_giris_cikisChange);
+
+    auto* fields = new QGridLayout;
+    auto caption = [&](int row, int column, const QString& text) {
+        fields->addWidget(new QLabel(text, page), row, column, Qt::AlignRight);
+    };
+    auto withPlus = [&](QWidget* box, QPushButton* plus) {
+        auto* h = new QHBoxLayout;
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(box, 1);
+        if (plus)
+            h->addWidget(plus);
+        return h;
+    };
+    caption(0, 0, QStringLiteral("Evrak Tarihi :"));
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(m_tarih);
+    dateRow->addWidget(m_saat);
+    dateRow->addStretch();
+    fields->addLayout(dateRow, 0, 1);
+    caption(1, 0, QStringLiteral("Evrak No :"));
+    fields->addWidget(m_evrakNo, 1, 1);
+    caption(2, 0, QStringLiteral("Cari Hesap :"));
+    fields->addLayout(withPlus(m_cari, m_cariEkle), 2, 1);
+    caption(3, 0, QStringLiteral("İşlem Tipi :"));
+    fields->addLayout(withPlus(m_islemTipi, m_islemTipiEkle), 3, 1);
+    caption(0, 2, QStringLiteral("Giriş/Çıkış :"));
+    fields->addWidget(m_girisCikis, 0, 3);
+    caption(1, 2, QStringLiteral("Sarf Yeri :"));
+    fields->addLayout(withPlus(m_sarfYeri, m_sarfYeriEkle), 1, 3);
+    caption(2, 2, QStringLiteral("Depo :"));
+    fields->addLayout(withPlus(m_depo, m_depoEkle), 2, 3);
+
+    // The bar of line commands with the direction.
+    m_bar = new QFrame(page);
+    m_bar->setObjectName(QStringLiteral("pn_yon"));
+    m_bar->setAutoFillBackground(true);
+    m_urunEkle = makeButton("bt_urun_ekle", QStringLiteral("F5 - Ürün Ekle"), m_bar);
+    m_urunSil = makeButton("bt_urun_sil", QStringLiteral("Ürün Sil"), m_bar);
+    m_barkodOkut = makeButton("bt_barkod_okut", QStringLiteral("F10 - Barkod Okut"), m_bar);
+    m_yon = new QLabel(m_bar);
+    m_yon->setObjectName(QStringLiteral("lb_yon"));
+    m_yon->setAlignment(Qt::AlignCenter);
+    m_seriNo = makeButton("bt_seri_no", QStringLiteral("Seri No"), m_bar);
+    m_seriNoOkut = makeButton("bt_seri_no_okut", QStringLiteral("F11 - Seri No Okut"), m_bar);
+    auto* barLayout = new QHBoxLayout(m_bar);
+    for (QWidget* w : {static_cast<QWidget*>(m_urunEkle), static_cast<QWidget*>(m_urunSil),
+                       static_cast<QWidget*>(m_barkodOkut)})
+        barLayout->addWidget(w);
+    barLayout->addWidget(m_yon, 1);
+    barLayout->addWidget(m_seriNo);
+    barLayout->addWidget(m_seriNoOkut);
+    connect(m_urunEkle, &QPushButton::clicked, this, &TFrm_Islem::bt_urun_ekleClick);
+    connect(m_urunSil, &QPushButton::clicked, this, &TFrm_Islem::bt_urun_silClick);
+    connect(m_barkodOkut, &QPushButton::clicked, this, &TFrm_Islem::bt_barkod_okutClick);
+    connect(m_seriNo, &QPushButton::clicked, this, &TFrm_Islem::bt_seri_noClick);
+    connect(m_seriNoOkut, &QPushButton::clicked, this, &TFrm_Islem::bt_seri_no_okutClick);
+
+    // The lines.
+    m_grid = new ui::DataGrid(page);
+    m_grid->setObjectName(QStringLiteral("grid_satir"));
+    QList<ui::GridColumn> columns;
+    auto column = [&](const char* field, const char* caption, ui::ColumnKind kind, int width, bool editable) {
+        ui::GridColumn c;
+        c.field = QString::fromLatin1(field);
+        c.caption = QString::fromUtf8(caption);
+        c.kind = kind;
+        c.width = width;
+        c.editable = editable;
+        c.focusable = editable;
+        return c;
+    };
+    ui::GridColumn kod = column("STOK_KODU", "Ürün Kodu", ui::ColumnKind::Text, 100, false);
+    kod.footer = ui::FooterKind::Count;
+    kod.footerPattern = QStringLiteral("Satır: ,0");
+    ui::GridColumn sarf = column("SARF_ID", "Sarf Yeri", ui::ColumnKind::Text, 100, !isEstimateVoucher());
+    sarf.focusable = true;
+    sarf.lookupSet = dm->Tbl_SarfYeri;
+    sarf.lookupKey = QStringLiteral("ID");
+    sarf.lookupDisplay = QStringLiteral("SARFYERI");
+    ui::GridColumn depo = column("DEPO_ID", "Depo", ui::ColumnKind::Text, 100, true);
+    depo.lookupSet = dm->Tbl_Depo;
+    depo.lookupKey = QStringLiteral("ID");
+    depo.lookupDisplay = QStringLiteral("DEPO_ADI");
+    ui::GridColumn tutar = column("TUTAR", "Tutar", ui::ColumnKind::Number, 90, false);
+    tutar.decimals = 2;
+    tutar.footer = ui::FooterKind::Sum;
+    tutar.footerPattern = QStringLiteral(",0.00");
+    columns << kod << column("STOK_ADI", "Ürün Adı", ui::ColumnKind::Text, 200, false)
+            << column("MIKTAR", "Miktar", ui::ColumnKind::Quantity, 70, true)
+            << column("BIRIM", "Birim", ui::ColumnKind::Text, 60, false) << sarf << depo
+            << column("FIYAT", "Birim Fiyat", ui::ColumnKind::Money, 80, true) << tutar;
+    m_grid->setDataSet(dm->Tbl_Islem_Satir, columns, dm->para_ondalik_format, dm->miktar_ondalik_format);
+    m_grid->setEnterMovesToNextCell(true);
+    m_grid->setReadOnly(openMode == OpenMode::View);
+
+    // The names and the line commands under the grid.
+    auto nameBox = [&](const char* name, const char* field) {
+        auto* box = new QComboBox(page);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        ui::FieldBinding::bind(box, header, QString::fromLatin1(field));
+        box->lineEdit()->installEventFilter(this);
+        return box;
+    };
+    m_teslimEdenBox = nameBox("cb_teslim_eden", "TESLIM_EDEN");
+    m_teslimAlanBox = nameBox("cb_teslim_alan", "TESLIM_ALAN");
+    m_urunKarti = makeButton("bt_urun_karti", QStringLiteral("Ürün Kartı İncele"), page);
+    connect(m_urunKarti, &QPushButton::clicked, this, &TFrm_Islem::bt_urun_kartiClick);
+    auto* names = new QHBoxLayout;
+    names->addWidget(new QLabel(QStringLiteral("Teslim Eden :"), page));
+    names->addWidget(m_teslimEdenBox, 1);
+    names->addWidget(new QLabel(QStringLiteral("Teslim Alan :"), page));
+    names->addWidget(m_teslimAlanBox, 1);
+    names->addWidget(m_urunKarti);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(fields);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(names);
+    return page;
+}
+
+QWidget* TFrm_Islem::buildDetailPage()
+{
+    db::DataSet* header = m_context.dm->Tbl_Islem;
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("ts_detay"));
+    auto* layout = new QGridLayout(page);
+    auto date = [&](const char* name, const char* field) {
+        auto* edit = new QDateEdit(page);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        edit->setCalendarPopup(true);
+        ui::FieldBinding::bind(edit, header, QString::fromLatin1(field));
+        return edit;
+    };
+    auto memo = [&](const char* name, const char* field) {
+        auto* edit = new QPlainTextEdit(page);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setTabChangesFocus(false);
+        ui::FieldBinding::bind(edit, header, QString::fromLatin1(field));
+        return edit;
+    };
+    auto* sekli = new QLineEdit(page);
+    sekli->setObjectName(QStringLiteral("ed_teslim_sekli"));
+    ui::FieldBinding::bind(sekli, header, QStringLiteral("TESLIM_SEKLI"));
+    layout->addWidget(new QLabel(QStringLiteral("Gönderim Tarihi :"), page), 0, 0, Qt::AlignRight);
+    layout->addWidget(date("dt_gonderim_tarihi", "GONDERIM_TARIHI"), 0, 1, Qt::AlignLeft);
+    layout->addWidget(new QLabel(QStringLiteral("Teslim Tarihi :"), page), 1, 0, Qt::AlignRight);
+    layout->addWidget(date("dt_teslim_tarihi", "TESLIM_TARIHI"), 1, 1, Qt::AlignLeft);
+    layout->addWidget(new QLabel(QStringLiteral("Teslim Şekli :"), page), 2, 0, Qt::AlignRight);
+    layout->addWidget(sekli, 2, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Teslim Yeri :"), page), 3, 0, Qt::AlignRight | Qt::AlignTop);
+    layout->addWidget(memo("me_teslim_yeri", "TESLIM_YERI"), 3, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Notlar :"), page), 4, 0, Qt::AlignRight | Qt::AlignTop);
+    layout->addWidget(memo("me_notlar", "NOTLAR"), 4, 1);
+    layout->setRowStretch(4, 1);
+    return page;
+}
+
+QWidget* TFrm_Islem::buildBottomBar()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("pn_alt"));
+    m_yeni = makeButton("bt_yeni", QStringLiteral("Yeni"), bar);
+    m_kesifBanner = new QLabel(QStringLiteral("KEŞİF İŞLEMİ"), bar);
+    m_kesifBanner->setObjectName(QStringLiteral("lb_kesif"));
+    m_kesifBanner->setAlignment(Qt::AlignCenter);
+    m_kesifBanner->setAutoFillBackground(true);
+    QPalette red = m_kesifBanner->palette();
+    red.setColor(QPalette::Window, QColor(221, 0, 6));
+    red.setColor(QPalette::WindowText, Qt::white);
+    m_kesifBanner->setPalette(red);
+    m_kesifBanner->setVisible(false);
+    m_kaydet = makeButton("bt_kaydet", QStringLiteral("Kaydet"), bar);
+    m_iptal = makeButton("bt_iptal", QStringLiteral("İptal"), bar);
+    connect(m_yeni, &QPushButton::clicked, this, &TFrm_Islem::bt_yeniClick);
+    connect(m_kaydet, &QPushButton::clicked, this, &TFrm_Islem::bt_kaydetClick);
+    connect(m_iptal, &QPushButton::clicked, this, &TFrm_Islem::bt_iptalClick);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_yeni);
+    layout->addStretch();
+    layout->addWidget(m_kesifBanner, 1);
+    layout->addStretch();
+    layout->addWidget(m_kaydet);
+    layout->addWidget(m_iptal);
+    return bar;
+}
+
+// ---- showing and closing ----
+
+void TFrm_Islem::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFrm_Islem::FormShow()
+{
+    // 1. The name lists.
+    m_teslimEden.load(m_context.settingsPath(QStringLiteral("TeslimEden.ini")));
+    m_teslimAlan.load(m_context.settingsPath(QStringLiteral("TeslimAlan.ini")));
+    fillNameBox(m_teslimEdenBox, m_teslimEden);
+    fillNameBox(m_teslimAlanBox, m_teslimAlan);
+    // 2. View mode: nothing that writes.
+    if (openMode == OpenMode::View) {
+        for (QWidget* w : {m_urunEkle, m_urunSil, m_barkodOkut, m_kaydet, m_yeni, m_seriNoOkut})
+            w->setEnabled(false);
+        for (QWidget* w : std::initializer_list<QWidget*>{m_evrakNo, m_cari, m_islemTipi, m_girisCikis, m_sarfYeri,
+                                                          m_depo, m_teslimEdenBox, m_teslimAlanBox})
+            w->setEnabled(false);
+        m_pages->widget(1)->setEnabled(false);
+    }
+    // 3. The direction bar.
+    showDirection(true);
+    // 4. Date and time belong to administrators.
+    const bool admin = grants(*m_context.firma, Right::Yonetici) && openMode != OpenMode::View;
+    m_tarih->setEnabled(admin);
+    m_saat->setEnabled(admin);
+    // 5. An estimate voucher keeps its estimate's account, direction and place.
+    if (isEstimateVoucher()) {
+        m_kesifBanner->setVisible(true);
+        for (QWidget* w : {static_cast<QWidget*>(m_cari), static_cast<QWidget*>(m_cariEkle),
+                           static_cast<QWidget*>(m_girisCikis), static_cast<QWidget*>(m_sarfYeri),
+                           static_cast<QWidget*>(m_sarfYeriEkle), static_cast<QWidget*>(m_urunEkle),
+                           static_cast<QWidget*>(m_barkodOkut)})
+            w->setEnabled(false);
+    }
+    if (m_tarih->isEnabled())
+        m_tarih->setFocus();
+}
+
+void TFrm_Islem::fillNameBox(QComboBox* box, const IslemNameList& list)
+{
+    // What was typed is written first: new items show the stored value again.
+    if (ui::FieldBinding* binding = ui::FieldBinding::bindingOf(box))
+        binding->commit();
+    const QString text = box->currentText();
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(list.names());
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+}
+
+void TFrm_Islem::reject()
+{
+    // No close box and no Escape: "Kaydet" or "İptal" only.
+}
+
+void TFrm_Islem::FormClose()
+{
+    TFrm_DataModule* dm = m_context.dm;
+    m_storeLineEdits = false;
+    for (db::DataSet* ds : {dm->Tbl_Giris_SeriNo, dm->Tbl_Cikis_SeriNo, dm->Tbl_SeriNo, dm->Tbl_Islem_Satir,
+                            dm->Tbl_Islem, dm->Tbl_Islem_Tipi, dm->Tbl_Depo, dm->Tbl_Cari_Lkp, dm->Tbl_SarfYeri})
+        ds->close();
+    if (openMode == OpenMode::View) {
+        dm->Tbl_Islem->setMayModify(true);
+        dm->Tbl_Islem_Satir->setMayModify(true);
+    }
+    openMode = OpenMode::New;
+    s_open = false;
+    TFrm_Ana_Form::voucherWindowOpen = false;
+}
+
+// ---- helpers ----
+
+bool TFrm_Islem::isEstimateVoucher() const
+{
+    const db::DataSet* header = m_context.dm->Tbl_Islem;
+    return header->isOpen() && !header->isEmpty() && !header->value(kKesifId).isNull();
+}
+
+int TFrm_Islem::headerDirection() const
+{
+    return m_context.dm->Tbl_Islem->value(kGirisCikis).toInt();
+}
+
+bool TFrm_Islem::hasLines() const
+{
+    const db::DataSet* lines = m_context.dm->Tbl_Islem_Satir;
+    return lines->isOpen() && !lines->isEmpty();
+}
+
+void TFrm_Islem::showDirection(bool colourBar)
+{
+    const bool exit = headerDirection() == 2;
+    m_yon->setText(exit ? QStringLiteral("( Ürün Çıkış İşlemi )") : QStringLiteral("( Ürün Giriş İşlemi )"));
+    QPalette text = m_yon->palette();
+    text.setColor(QPalette::WindowText, palette().color(exit ? QPalette::ButtonText : QPalette::Light));
+    m_yon->setPalette(text);
+    if (colourBar) {
+        QPalette bar = m_bar->palette();
+        bar.setColor(QPalette::Window, exit ? QColor(221, 0, 6) : palette().color(QPalette::Dark));
+        m_bar->setPalette(bar);
+    }
+}
+
+void TFrm_Islem::reportError(const std::exception& error)
+{
+    const auto* dbError = dynamic_cast<const db::DbError*>(&error);
+    ui::Dialogs::showError(this, dbError ? dbError->message() : QString::fromLocal8Bit(error.what()));
+}
+
+bool TFrm_Islem::storeHeader()
+{
+    db::DataSet* header = m_context.dm->Tbl_Islem;
+    try {
+        ui::FieldBinding::commitAll(this);
+        if (header->isEditing())
+            header->post();
+        header->edit();
+    } catch (const db::DbError& e) {
+        reportError(e);
+        return false;
+    }
+    return true;
+}
+
+void TFrm_Islem::spreadToLines(const QString& field)
+{
+    db::DataSet* lines = m_context.dm->Tbl_Islem_Satir;
+    if (!lines->isOpen())
+        return;
+    const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
+    const QVariant value = m_context.dm->Tbl_Islem->value(field);
+    try {
+        if (lines->isEditing())
+            lines->post();
+        lines->fetchAll();
+        for (int row = 0; row < lines->rowCount(); ++row) {
+            lines->setCurrentRow(row);
+            lines->setValue(field, value);
+            lines->post();
+        }
+    } catch (const db::DbError& e) {
+        reportError(e);
+    }
+}
+
+void TFrm_Islem::runLineWindow(QDialog* window)
+{
+    const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
+    db::DataSet* lines = m_context.dm->Tbl_Islem_Satir;
+    try {
+        if (lines->isEditing())
+            lines->post();
+    } catch (const db::DbError& e) {
+        reportError(e);
+        return;
+    }
+    ui::Dialogs::exec(window);
+}
+
+// ---- immediate stores ----
+
+void TFrm_Islem::lc_islem_tipiChange()
+{
+    if (openMode == OpenMode::View)
+        return;
+    m_context.dm->Tbl_Islem->setValue(QStringLiteral("ISLEM_TIPI_ID"), m_islemTipi->keyValue());
+    storeHeader();
+}
+
+void TFrm_Islem::cb_giris_cikisChange()
+{
+    if (openMode == OpenMode::View)
+        return;
+    // The lines keep the direction they were made with.
+    m_context.dm->Tbl_Islem->setValue(kGirisCikis, m_girisCikis->currentData());
+    if (storeHeader())
+        showDirection(false);
+}
+
+void TFrm_Islem::lc_depoChange()
+{
+    if (openMode == OpenMode::View)
+        return;
+    m_context.dm->Tbl_Islem->setValue(kDepoId, m_depo->keyValue());
+    if (storeHeader())
+        spreadToLines(kDepoId);
+}
+
+void TFrm_Islem::lc_sarf_yeriChange()
+{
+    if (openMode == OpenMode::View)
+        return;
+    m_context.dm->Tbl_Islem->setValue(kSarfId, m_sarfYeri->keyValue());
+    if (storeHeader())
+        spreadToLines(kSarfId);
+}
+
+void TFrm_Islem::lineValueChanged(const QString& field)
+{
+    if (!m_storeLineEdits)
+        return;
+    const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
+    db::DataSet* lines = m_context.dm->Tbl_Islem_Satir;
+    try {
+        lines->post();
+        lines->edit();
+    } catch (const db::DbError& e) {
+        reportError(e);
+        return;
+    }
+    if (field.compare(kMiktar, Qt::CaseInsensitive) == 0)
+        checkEstimateQuantity();
+}
+
+void TFrm_Islem::checkEstimateQuantity()
+{
+    TFrm_DataModule* dm = m_context.dm;
+    if (!isEstimateVoucher() || headerDirection() != 2)
+        return;
+    db::DataSet* lines = dm->Tbl_Islem_Satir;
+    db::DataSet* remainder = dm->Tbl_Rapor;
+    Decimal kalan;
+    try {
+        remainder->close();
+        remainder->setSelectSql(
+            QStringLiteral("select KALAN from SP_KESIF_STOK WHERE KESIF_ID2=:p1 and STOK_ID=:P2 AND KALAN>0"));
+        remainder->setParam(QStringLiteral("p1"), dm->Tbl_Islem->value(kKesifId));
+        remainder->setParam(QStringLiteral("P2"), lines->value(QStringLiteral("STOK_ID")));
+        remainder->open();
+        // No row: nothing of this stock remains on the estimate.
+        if (!remainder->isEmpty())
+            kalan = remainder->field(QStringLiteral("KALAN")).asDecimal(Decimal());
+        remainder->close();
+    } catch (const db::DbError& e) {
+        reportError(e);
+        return;
+    }
+    const Decimal miktar = lines->field(kMiktar).asDecimal(Decimal());
+    if (!(miktar > kalan))
+        return;
+    const QString text = QStringLiteral("%1 keşif miktarından fazla çıkış yapılsın mı ?")
+                             .arg(dm->miktar_ondalik_format->format(miktar));
+    if (ui::Dialogs::ask(this, QStringLiteral("Bilgi"), text, ui::MsgIcon::Information))
+        return;
+    try {
+        lines->setValue(kMiktar, QVariant::fromValue(kalan));
+        lines->post();
+        lines->edit();
+    } catch (const db::DbError& e) {
+        reportError(e);
+    }
+}
+
+void TFrm_Islem::cb_teslim_edenExit()
+{
+    m_teslimEden.promote(m_teslimEdenBox->currentText());
+    fillNameBox(m_teslimEdenBox, m_teslimEden);
+}
+
+void TFrm_Islem::cb_teslim_alanExit()
+{
+    m_teslimAlan.promote(m_teslimAlanBox->currentText());
+    fillNameBox(m_teslimAlanBox, m_teslimAlan);
+}
+
+bool TFrm_Islem::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_saat && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && m_saat->isEnabled()) {
+        m_context.dm->Tbl_Islem->setValue(kSaat, QVariant());
+        if (ui::FieldBinding* binding = ui::FieldBinding::bindingOf(m_saat))
+            binding->refresh();
+        return true;
+    }
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == m_teslimEdenBox->lineEdit())
+            cb_teslim_edenExit();
+        else if (watched == m_teslimAlanBox->lineEdit())
+            cb_teslim_alanExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrm_Islem::keyPressEvent(QKeyEvent* event)
+{
+    QPushButton* button = nullptr;
+    switch (event->key()) {
+    case Qt::Key_F5: button = m_urunEkle; break;
+    case Qt::Key_F10: button = m_barkodOkut; break;
+    case Qt::Key_F11: button = m_seriNoOkut; break;
+    default: break;
+    }
+    if (button) {
+        if (button->isEnabled())
+            button->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- commands ----
+
+void TFrm_Islem::bt_urun_ekleClick()
+{
+    TFrm_Stok_Sec::pickTarget = TFrm_Stok_Sec::PickTarget::Voucher;
+    TFrm_Stok_Sec picker(m_context, this);
+    runLineWindow(&picker);
+}
+
+void TFrm_Islem::bt_barkod_okutClick()
+{
+    TFrm_Barkod_Okut::target = TFrm_Barkod_Okut::Target::Voucher;
+    TFrm_Barkod_Okut window(m_context, this);
+    runLineWindow(&window);
+}
+
+void TFrm_Islem::bt_seri_no_okutClick()
+{
+    TFrm_SeriNo_Okut window(m_context, this);
+    runLineWindow(&window);
+}
+
+void TFrm_Islem::bt_seri_noClick()
+{
+    if (!hasLines()) {
+        ui::Dialogs::information(this, QStringLiteral("Kayıt bulunamadı !"));
+        return;
+    }
+    if (m_context.dm->Tbl_Islem_Satir->value(kGirisCikis).toInt() == 2) {
+        TFrm_Cikis_SeriNo window(m_context, this);
+        runLineWindow(&window);
+    } else {
+        TFrm_Giris_SeriNo window(m_context, this);
+        runLineWindow(&window);
+    }
+}
+
+void TFrm_Islem::bt_urun_silClick()
+{
+    TFrm_DataModule* dm = m_context.dm;
+    db::DataSet* lines = dm->Tbl_Islem_Satir;
+    if (!lines->isOpen())
+        return;
+    if (lines->isEmpty()) {
+        ui::Dialogs::information(this, QStringLiteral("Silinecek kayıt bulunamadı !"));
+        return;
+    }
+    if (!ui::Dialogs::ask(this, QStringLiteral("Dikkat"), QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"),
+                          ui::MsgIcon::Warning))
+        return;
+    const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
+    try {
+        if (lines->isEditing())
+            lines->post();
+        lines->remove();
+        lines->reopen();
+        // The line's serial numbers went with it.
+        if (dm->Tbl_SeriNo->isOpen())
+            dm->Tbl_SeriNo->reopen();
+    } catch (const db::DbError& e) {
+        reportError(e);
+    }
+}
+
+void TFrm_Islem::bt_urun_kartiClick()
+{
+    TFrm_DataModule* dm = m_context.dm;
+    if (!hasLines())
+        return;
+    const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
+    try {
+        if (dm->Tbl_Islem_Satir->isEditing())
+            dm->Tbl_Islem_Satir->post();
+        TFrm_Stok_Liste::prepareStock(*dm, dm->Tbl_Islem_Satir->field(QStringLiteral("STOK_ID")).asInt(0), false);
+        TFrm_Stok_Liste::showStockCard(m_context, this, false);
+        // A changed code or name shows at once.
+        dm->Tbl_Islem_Satir->reopen();
+    } catch (const db::DbError& e) {
+        reportError(e);
+    }
+}
+
+void TFrm_Islem::bt_cari_ekleClick()
+{
+    if (TFrm_Cari_Kart::openNewAccount(m_context, this) == QDialog::Accepted) {
+        db::DataSet* accounts = m_context.dm->Tbl_Cari_Lkp;
+        if (accounts->isOpen())
+            accounts->reopen();
+        else
+            accounts->open();
+    }
+}
+
+namespace {
+
+void runList(AppContext& context, LookupKind kind, db::DataSet* list, QWidget* parent)
+{
+    if (!hasRight(*context.firma, Right::Ekle, parent))
+        return;
+    openLookupWindow(context, kind, parent);
+    if (!list->isOpen())
+        list->open();
+}
+
+} // namespace
+
+void TFrm_Islem::bt_islem_tipi_ekleClick()
+{
+    runList(m_context, LookupKind::IslemTipi, m_context.dm->Tbl_Islem_Tipi, this);
+}
+
+void TFrm_Islem::bt_sarf_yeri_ekleClick()
+{
+    runList(m_context, LookupKind::SarfYeri, m_context.dm->Tbl_SarfYeri, this);
+}
+
+void TFrm_Islem::bt_depo_ekleClick()
+{
+    runList(m_context, LookupKind::Depo, m_context.dm->Tbl_Depo, this);
+}
+
+void TFrm_Islem::bt_yeniClick()
+{
+    if (!hasRight(*m_context.firma, Right::Ekle, this))
+        return;
+    TFrm_DataModule* dm = m_context.dm;
+    db::DataSet* header = dm->Tbl_Islem;
+    const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
+    try {
+        ui::FieldBinding::commitAll(this);
+        if (dm->Tbl_Islem_Satir->isEditing())
+            dm->Tbl_Islem_Satir->post();
+        const QVariant direction = header->value(kGirisCikis);
+        const QVariant depo = header->value(kDepoId);
+        // The voucher so far stays pending in the same transaction.
+        header->append();
+        header->setValue(kGirisCikis, direction);
+        header->setValue(kTarih, m_context.today());
+        header->setValue(kDepoId, depo);
+        header->post();
+        header->edit();
+    } catch (const db::DbError& e) {
+        reportError(e);
+        return;
+    }
+    m_pages->setCurrentIndex(0);
+    if (m_tarih->isEnabled())
+        m_tarih->setFocus();
+}
+
+void TFrm_Islem::bt_kaydetClick()
+{
+    TFrm_DataModule* dm = m_context.dm;
+    // A name box being typed in is left by this click.
+    if (m_teslimEdenBox->lineEdit()->hasFocus())
+        cb_teslim_edenExit();
+    if (m_teslimAlanBox->lineEdit()->hasFocus())
+        cb_teslim_alanExit();
+    // 1. The name lists.
+    m_teslimEden.save();
+    m_teslimAlan.save();
+    const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
+    try {
+        // 2. Pending edits of the header and the current line.
+        ui::FieldBinding::commitAll(this);
+        if (dm->Tbl_Islem->isEditing())
+            dm->Tbl_Islem->post();
+        if (dm->Tbl_Islem_Satir->isEditing())
+            dm->Tbl_Islem_Satir->post();
+        // 3. Everything since the window opened.
+        dm->Tr_Edit->commitRetaining();
+        // 4. The available serial numbers.
+        if (dm->Tbl_SeriNo->isEditing()) {
+            dm->Tbl_SeriNo->post();
+            dm->Tr_Edit->commitRetaining();
+        }
+    } catch (const db::DbError& e) {
+        reportError(e);
+        return;
+    }
+    FormClose();
+    QDialog::done(QDialog::Accepted);
+}
+
+void TFrm_Islem::bt_iptalClick()
+{
+    TFrm_DataModule* dm = m_context.dm;
+    const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
+    for (db::DataSet* ds : {dm->Tbl_Islem, dm->Tbl_Islem_Satir, dm->Tbl_SeriNo}) {
+        if (ds->isEditing())
+            ds->cancel();
+    }
+    try {
+        dm->Tr_Edit->rollbackRetaining();
+    } catch (const db::DbError& e) {
+        reportError(e);
+    }
+    FormClose();
+    QDialog::done(QDialog::Rejected);
+}
+
+void installVoucherWindow()
+{
+    TFrm_Ana_Form::openVoucherWindow = [](AppContext& context, QWidget* parent) {
+        TFrm_Islem::openMode = TFrm_Islem::OpenMode::New;
+        TFrm_Islem window(context, parent);
+        ui::Dialogs::exec(&window);
+    };
+}
+
+} // namespace kesif

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "app/appcontext.h"
+#include "movements/islem_namelist.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimeEdit;
+
+namespace kesif {
+
+namespace ui {
+class DataGrid;
+class LookupBox;
+}
+
+// The stock voucher "Ürün Giriş/Çıkış": one header of Tbl_Islem with its
+// lines in Tbl_Islem_Satir, all written at once inside the data module's edit
+// transaction; "Kaydet" commits and "İptal" rolls back everything written
+// since the window opened, including vouchers started with "Yeni".
+class TFrm_Islem : public QDialog
+{
+    Q_OBJECT
+public:
+    enum class OpenMode { New, Edit, View };
+    // Set by the opener before it creates the window; back to New when it closes.
+    static OpenMode openMode;
+    // True while a voucher window exists.
+    static bool isOpen();
+
+    explicit TFrm_Islem(AppContext& context, QWidget* parent = nullptr);
+    ~TFrm_Islem() override;
+
+    // Commands
+    void bt_urun_ekleClick();
+    void bt_urun_silClick();
+    void bt_barkod_okutClick();
+    void bt_seri_noClick();
+    void bt_seri_no_okutClick();
+    void bt_urun_kartiClick();
+    void bt_cari_ekleClick();
+    void bt_islem_tipi_ekleClick();
+    void bt_sarf_yeri_ekleClick();
+    void bt_depo_ekleClick();
+    void bt_yeniClick();
+    void bt_kaydetClick();
+    void bt_iptalClick();
+
+    // Immediate stores of the header boxes.
+    void lc_islem_tipiChange();
+    void cb_giris_cikisChange();
+    void lc_depoChange();
+    void lc_sarf_yeriChange();
+    // A name box left: its value goes to the top of its list.
+    void cb_teslim_edenExit();
+    void cb_teslim_alanExit();
+
+    ui::DataGrid* grid() const { return m_grid; }
+    const IslemNameList& teslimEdenList() const { return m_teslimEden; }
+    const IslemNameList& teslimAlanList() const { return m_teslimAlan; }
+
+    // Only "Kaydet" and "İptal" close the window.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildGeneralPage();
+    QWidget* buildDetailPage();
+    QWidget* buildBottomBar();
+    void FormShow();
+    void FormClose();
+    bool isEstimateVoucher() const;
+    int headerDirection() const;
+    void showDirection(bool colourBar);
+    void fillNameBox(QComboBox* box, const IslemNameList& list);
+    // Stores the header and puts it back into edit.
+    bool storeHeader();
+    // Sets a header column on every line and stores each line.
+    void spreadToLines(const QString& field);
+    void lineValueChanged(const QString& field);
+    void checkEstimateQuantity();
+    // Runs a window that adds or changes lines in this transaction.
+    void runLineWindow(QDialog* window);
+    bool hasLines() const;
+    void reportError(const std::exception& error);
+
+    AppContext& m_context;
+    IslemNameList m_teslimEden;
+    IslemNameList m_teslimAlan;
+    bool m_shown = false;
+    bool m_closing = false;
+    // Line edits are stored at once only while the user edits the grid.
+    bool m_storeLineEdits = false;
+
+    QTabWidget* m_pages = nullptr;
+    QDateEdit* m_tarih = nullptr;
+    QTimeEdit* m_saat = nullptr;
+    QLineEdit* m_evrakNo = nullptr;
+    ui::LookupBox* m_cari = nullptr;
+    ui::LookupBox* m_islemTipi = nullptr;
+    QComboBox* m_girisCikis = nullptr;
+    ui::LookupBox* m_sarfYeri = nullptr;
+    ui::LookupBox* m_depo = nullptr;
+    QPushButton* m_cariEkle = nullptr;
+    QPushButton* m_islemTipiEkle = nullptr;
+    QPushButton* m_sarfYeriEkle = nullptr;
+    QPushButton* m_depoEkle = nullptr;
+    QFrame* m_bar = nullptr;
+    QPushButton* m_urunEkle = nullptr;
+    QPushButton* m_urunSil = nullptr;
+    QPushButton* m_barkodOkut = nullptr;
+    QLabel* m_yon = nullptr;
+    QPushButton* m_seriNo = nullptr;
+    QPushButton* m_seriNoOkut = nullptr;
+    ui::DataGrid* m_grid = nullptr;
+    QComboBox* m_teslimEdenBox = nullptr;
+    QComboBox* m_teslimAlanBox = nullptr;
+    QPushButton* m_urunKarti = nullptr;
+    QPushButton* m_yeni = nullptr;
+    QLabel* m_kesifBanner = nullptr;
+    QPushButton* m_kaydet = nullptr;
+    QPushButton* m_iptal = nullptr;
+};
+
+// Lets the main window open this window for its new vouchers.
+void installVoucherWindow();
+
+} // namespace kesif

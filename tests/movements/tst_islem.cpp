@@ -1,0 +1,510 @@
+#include "app/tfrm_ana_form.h"
+#include "core/decimal.h"
+#include "db/dataset.h"
+#include "masterdata/tfrm_stok_sec.h"
+#include "masterdata/tfrm_stok_kart.h"
+#include "movements/tfrm_cikis_serino.h"
+#include "movements/tfrm_giris_serino.h"
+#include "movements/tfrm_islem.h"
+#include "shellfixture.h"
+#include "ui/datagrid.h"
+#include "ui/datasetmodel.h"
+#include "ui/lookupbox.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+
+using namespace kesif;
+using namespace kesif::test;
+
+class TestIslem : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<Shell> m_shell;
+
+    TFrm_DataModule& dm() { return m_shell->dm; }
+
+    QVariant scalar(const QString& sql)
+    {
+        db::Transaction tr(dm().IBDatabase);
+        const QVariant v = db::Query::scalar(dm().IBDatabase, &tr, sql);
+        tr.commit();
+        return v;
+    }
+
+    // What another program run sees: a second attachment to the company database.
+    QVariant otherRun(const QString& sql)
+    {
+        db::Database other;
+        other.setName(m_shell->folder.companyPath());
+        const DbSettings settings = m_shell->settings();
+        other.setUser(settings.dbUser);
+        other.setPassword(settings.dbPassword);
+        other.open();
+        db::Transaction tr(&other);
+        return db::Query::scalar(&other, &tr, sql);
+    }
+
+    // A committed stock with a purchase price of 7.5 and a sale price of 12.25.
+    qint64 addStock(const QString& code)
+    {
+        const qint64 id = scalar(QStringLiteral("select gen_id(gen_stok_id, 1) from rdb$database")).toLongLong();
+        m_shell->companyExec(QStringLiteral("insert into stok (id, stok_kodu, stok_adi, alis_fiyat, satis_fiyat) "
+                                            "values (:id, :kod, :kod, 7.5, 12.25)"),
+                             {{QStringLiteral("id"), id}, {QStringLiteral("kod"), code}});
+        return id;
+    }
+
+    void addDepo(int id, const QString& name)
+    {
+        m_shell->companyExec(QStringLiteral("insert into depo (id, depo_adi) values (:id, :ad)"),
+                             {{QStringLiteral("id"), id}, {QStringLiteral("ad"), name}});
+    }
+
+    // The header as the main window leaves it: stored, uncommitted, in edit.
+    void startHeader(int direction, const QVariant& kesif = {})
+    {
+        db::DataSet* header = dm().Tbl_Islem;
+        header->open();
+        dm().Tbl_Islem_Satir->open();
+        header->append();
+        header->setValue(QStringLiteral("GIRIS_CIKIS"), direction);
+        header->setValue(QStringLiteral("TARIH"), QDate(2024, 5, 6));
+        header->setValue(QStringLiteral("DEPO_ID"), 1);
+        header->setValue(QStringLiteral("KESIF_ID"), kesif);
+        header->post();
+        header->edit();
+    }
+
+    // Picks a stock in the picker the voucher opens, with a quantity.
+    void queuePick(const QString& code, const QString& quantity)
+    {
+        m_shell->dialogs.onDialog([code, quantity](QDialog* d) {
+            auto* picker = qobject_cast<TFrm_Stok_Sec*>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->show();
+            picker->findChild<QLineEdit*>(QStringLiteral("ed_stok_kodu"))->setText(code);
+            picker->bt_sorgulaClick();
+            picker->quantityBox()->setText(quantity);
+            picker->bt_secClick();
+            return int(QDialog::Rejected);
+        });
+    }
+
+    void pick(TFrm_Islem& window, const QString& code, const QString& quantity)
+    {
+        queuePick(code, quantity);
+        window.bt_urun_ekleClick();
+    }
+
+    static QVariant lineValue(db::DataSet* lines, int row, const char* field)
+    {
+        return lines->value(row, lines->fieldIndex(QString::fromLatin1(field)));
+    }
+
+    // Types into a grid cell as the editor would.
+    static void typeInCell(TFrm_Islem& window, int row, const char* field, const QVariant& value)
+    {
+        ui::DataGrid* grid = window.grid();
+        QVERIFY(grid->model()->setData(grid->model()->index(row, grid->columnIndex(QString::fromLatin1(field))), value));
+    }
+
+private slots:
+    void initTestCase() { TestDataFolder::initEngine(); }
+    void init()
+    {
+        m_shell = std::make_unique<Shell>();
+        m_shell->addCompany(QStringLiteral("MERKEZ"), QStringLiteral("DATA"));
+        m_shell->addUser({QStringLiteral("ali"), QStringLiteral("x"), true, {}});
+        m_shell->addUser({QStringLiteral("veli"), QStringLiteral("x"), false, {}});
+        m_shell->login(QStringLiteral("MERKEZ"), QStringLiteral("ali"));
+        addDepo(1, QStringLiteral("ANA"));
+        addDepo(2, QStringLiteral("YAN"));
+    }
+    void cleanup()
+    {
+        m_shell.reset();
+        QVERIFY(!TFrm_Islem::isOpen());
+        QVERIFY(!TFrm_Ana_Form::voucherWindowOpen);
+        QCOMPARE(TFrm_Islem::openMode, TFrm_Islem::OpenMode::New);
+    }
+
+    // From the main window's command to the committed (or vanished) voucher.
+    void newVoucherSavedOrCancelled_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<double>("giris");
+        QTest::addColumn<double>("cikis");
+        QTest::addColumn<double>("tutar");
+        QTest::newRow("entry cancelled") << 1 << false << "7.5" << 0.0 << 0.0 << 0.0;
+        QTest::newRow("entry saved: purchase price") << 1 << true << "7.5" << 3.0 << 0.0 << 22.5;
+        QTest::newRow("exit saved: sale price") << 2 << true << "12.25" << 0.0 << 3.0 << 36.75;
+    }
+    void newVoucherSavedOrCancelled()
+    {
+        QFETCH(int, direction);
+        QFETCH(bool, save);
+        QFETCH(QString, price);
+        addStock(QStringLiteral("VİDA"));
+        installVoucherWindow();
+        TFrm_Ana_Form main(m_shell->context);
+        qint64 header = 0;
+        m_shell->dialogs.onDialog([&](QDialog* d) {
+            auto* window = qobject_cast<TFrm_Islem*>(d);
+            if (!window)
+                return int(QDialog::Rejected);
+            window->show();
+            [&] {
+                QVERIFY(TFrm_Islem::isOpen());
+                QVERIFY(TFrm_Ana_Form::voucherWindowOpen);
+                header = dm().Tbl_Islem->field(QStringLiteral("ID")).asInt();
+                QCOMPARE(dm().Tbl_Islem->field(QStringLiteral("GIRIS_CIKIS")).asInt(), direction);
+                // F5 opens the picker.
+                queuePick(QStringLiteral("VİDA"), QStringLiteral("3"));
+                QTest::keyClick(window, Qt::Key_F5);
+                db::DataSet* lines = dm().Tbl_Islem_Satir;
+                QCOMPARE(lines->rowCount(), 1);
+                QCOMPARE(lineValue(lines, 0, "FIYAT").value<Decimal>(), Decimal::fromDouble(price.toDouble(), 2));
+                QCOMPARE(window->grid()->footerText(0), QStringLiteral("Satır: 1"));
+                window->findChild<QLineEdit*>(QStringLiteral("ed_evrak_no"))->setText(QStringLiteral("A-1"));
+                // Nothing is visible to others before the end.
+                QCOMPARE(otherRun(QStringLiteral("select count(*) from islem")).toLongLong(), 0);
+            }();
+            if (save)
+                window->findChild<QPushButton*>(QStringLiteral("bt_kaydet"))->click();
+            else
+                window->findChild<QPushButton*>(QStringLiteral("bt_iptal"))->click();
+            return window->result();
+        });
+        main.newVoucher(direction);
+        QCOMPARE(m_shell->dialogs.dialogCount, 2);
+        QVERIFY(header > 0);
+        QCOMPARE(otherRun(QStringLiteral("select count(*) from islem")).toLongLong(), save ? 1 : 0);
+        QCOMPARE(otherRun(QStringLiteral("select count(*) from islem_satir")).toLongLong(), save ? 1 : 0);
+        if (!save)
+            return;
+        QCOMPARE(otherRun(QStringLiteral("select evrak_no from islem where id = %1").arg(header)).toString(),
+                 QStringLiteral("A-1"));
+        const QString line = QStringLiteral("select %2 from islem_satir where islem_id = %1").arg(header);
+        QTEST(otherRun(line.arg(QStringLiteral("giris"))).value<Decimal>().toDouble(), "giris");
+        QTEST(otherRun(line.arg(QStringLiteral("cikis"))).value<Decimal>().toDouble(), "cikis");
+        QTEST(otherRun(line.arg(QStringLiteral("tutar"))).value<Decimal>().toDouble(), "tutar");
+    }
+
+    void yeniKeepsBothInOneTransaction_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("saved") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void yeniKeepsBothInOneTransaction()
+    {
+        QFETCH(bool, save);
+        addStock(QStringLiteral("VİDA"));
+        startHeader(2);
+        TFrm_Islem window(m_shell->context);
+        window.show();
+        pick(window, QStringLiteral("VİDA"), QStringLiteral("1"));
+        const qint64 first = dm().Tbl_Islem->field(QStringLiteral("ID")).asInt();
+        window.bt_yeniClick();
+        db::DataSet* header = dm().Tbl_Islem;
+        QVERIFY(header->field(QStringLiteral("ID")).asInt() != first);
+        QCOMPARE(header->state(), db::DataSet::State::Edit);
+        QCOMPARE(header->field(QStringLiteral("GIRIS_CIKIS")).asInt(), 2);
+        QCOMPARE(header->field(QStringLiteral("DEPO_ID")).asInt(), 1);
+        QCOMPARE(header->field(QStringLiteral("TARIH")).asDate(), m_shell->context.today());
+        QCOMPARE(dm().Tbl_Islem_Satir->rowCount(), 0);
+        if (save)
+            window.bt_kaydetClick();
+        else
+            window.bt_iptalClick();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(otherRun(QStringLiteral("select count(*) from islem")).toLongLong(), save ? 2 : 0);
+        QCOMPARE(otherRun(QStringLiteral("select count(*) from islem_satir")).toLongLong(), save ? 1 : 0);
+    }
+
+    void dateAndTimeForAdministratorsOnly_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("administrator") << "ali" << true;
+        QTest::newRow("other user") << "veli" << false;
+    }
+    void dateAndTimeForAdministratorsOnly()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, enabled);
+        m_shell->firma.Tbl_Kullanicilar->locate(QStringLiteral("KULLANICI_ADI"), user);
+        startHeader(1);
+        TFrm_Islem window(m_shell->context);
+        window.show();
+        QCOMPARE(window.findChild<QDateEdit*>(QStringLiteral("dt_tarih"))->isEnabled(), enabled);
+        auto* saat = window.findChild<QTimeEdit*>(QStringLiteral("te_saat"));
+        QCOMPARE(saat->isEnabled(), enabled);
+        if (enabled) {
+            dm().Tbl_Islem->setValue(QStringLiteral("SAAT"), QTime(10, 30));
+            QTest::keyClick(saat, Qt::Key_Delete);
+            QVERIFY(dm().Tbl_Islem->value(QStringLiteral("SAAT")).isNull());
+        }
+        // "Yeni" without the add right is refused.
+        window.bt_yeniClick();
+        if (!enabled)
+            QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Yetkiniz Yok !"));
+        window.bt_iptalClick();
+    }
+
+    void warehouseResetsLinesDirectionLeavesThem()
+    {
+        addStock(QStringLiteral("VİDA"));
+        addStock(QStringLiteral("SOMUN"));
+        startHeader(1);
+        TFrm_Islem window(m_shell->context);
+        window.show();
+        auto* bar = window.findChild<QLabel*>(QStringLiteral("lb_yon"));
+        QCOMPARE(bar->text(), QStringLiteral("( Ürün Giriş İşlemi )"));
+        pick(window, QStringLiteral("VİDA"), QStringLiteral("2"));
+        pick(window, QStringLiteral("SOMUN"), QStringLiteral("4"));
+        db::DataSet* lines = dm().Tbl_Islem_Satir;
+        QCOMPARE(lines->rowCount(), 2);
+        // A warehouse set by hand on the first line is stored at once.
+        typeInCell(window, 0, "DEPO_ID", 2);
+        QCOMPARE(lineValue(lines, 0, "DEPO_ADI").toString(), QStringLiteral("YAN"));
+        QCOMPARE(window.grid()->footerText(window.grid()->columnIndex(QStringLiteral("TUTAR"))), QStringLiteral("45,00"));
+
+        // The direction changes only the header.
+        auto* direction = window.findChild<QComboBox*>(QStringLiteral("cb_giris_cikis"));
+        direction->setCurrentIndex(1);
+        window.cb_giris_cikisChange();
+        QCOMPARE(bar->text(), QStringLiteral("( Ürün Çıkış İşlemi )"));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from islem")).toLongLong(), 0);
+        dm().Tr_Edit->commitRetaining();
+        QCOMPARE(scalar(QStringLiteral("select giris_cikis from islem")).toInt(), 2);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from islem_satir where giris_cikis = 1")).toLongLong(), 2);
+
+        // The header's warehouse goes to every line, over the hand-set one.
+        auto* depo = window.findChild<ui::LookupBox*>(QStringLiteral("lc_depo"));
+        depo->setKeyValue(2);
+        QCOMPARE(dm().Tbl_Islem->field(QStringLiteral("DEPO_ADI")).asString(), QStringLiteral("YAN"));
+        depo->setKeyValue(1);
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(lineValue(lines, row, "DEPO_ID").toInt(), 1);
+        window.bt_kaydetClick();
+        QCOMPARE(otherRun(QStringLiteral("select count(*) from islem_satir where depo_id = 1")).toLongLong(), 2);
+    }
+
+    void viewModeWritesNothing()
+    {
+        m_shell->companyExec(QStringLiteral("insert into islem (id, giris_cikis, depo_id) values (50, 2, 1)"));
+        db::DataSet* header = dm().Tbl_Islem;
+        header->open();
+        dm().Tbl_Islem_Satir->open();
+        QVERIFY(header->locate(QStringLiteral("ID"), 50));
+        header->setMayModify(false);
+        dm().Tbl_Islem_Satir->setMayModify(false);
+        TFrm_Islem::openMode = TFrm_Islem::OpenMode::View;
+        TFrm_Islem window(m_shell->context);
+        window.show();
+        // An exit voucher opens with the red bar.
+        QCOMPARE(window.findChild<QWidget*>(QStringLiteral("pn_yon"))->palette().color(QPalette::Window),
+                 QColor(221, 0, 6));
+        for (const char* name : {"bt_urun_ekle", "bt_urun_sil", "bt_barkod_okut", "bt_kaydet", "bt_yeni",
+                                 "bt_seri_no_okut"})
+            QVERIFY2(!window.findChild<QPushButton*>(QString::fromLatin1(name))->isEnabled(), name);
+        for (Qt::Key key : {Qt::Key_F5, Qt::Key_F10, Qt::Key_F11})
+            QTest::keyClick(&window, key);
+        QCOMPARE(m_shell->dialogs.dialogCount, 0);
+        window.bt_iptalClick();
+        QVERIFY(header->mayModify());
+        QVERIFY(dm().Tbl_Islem_Satir->mayModify());
+    }
+
+    void lineCommandsWithoutLines()
+    {
+        startHeader(1);
+        TFrm_Islem window(m_shell->context);
+        window.show();
+        window.bt_urun_silClick();
+        QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Silinecek kayıt bulunamadı !"));
+        window.bt_seri_noClick();
+        QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Kayıt bulunamadı !"));
+        QCOMPARE(m_shell->dialogs.dialogCount, 0);
+        // Without document number, account or lines the voucher is saved.
+        window.bt_kaydetClick();
+        QCOMPARE(otherRun(QStringLiteral("select count(*) from islem")).toLongLong(), 1);
+    }
+
+    // "Seri No" follows the line's own direction; the stock card shows the line's stock.
+    void lineWindows_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::newRow("entry line") << 1;
+        QTest::newRow("exit line") << 2;
+    }
+    void lineWindows()
+    {
+        QFETCH(int, direction);
+        addStock(QStringLiteral("VİDA"));
+        const qint64 stock = addStock(QStringLiteral("SOMUN"));
+        startHeader(direction);
+        TFrm_Islem window(m_shell->context);
+        window.show();
+        pick(window, QStringLiteral("SOMUN"), QStringLiteral("1"));
+        // The header's direction changes later; the line keeps its own.
+        auto* box = window.findChild<QComboBox*>(QStringLiteral("cb_giris_cikis"));
+        box->setCurrentIndex(direction == 1 ? 1 : 0);
+        window.cb_giris_cikisChange();
+        QString opened;
+        m_shell->dialogs.onDialog([&](QDialog* d) {
+            if (dynamic_cast<TFrm_Giris_SeriNo*>(d))
+                opened = QStringLiteral("giris");
+            else if (dynamic_cast<TFrm_Cikis_SeriNo*>(d))
+                opened = QStringLiteral("cikis");
+            return int(QDialog::Rejected);
+        });
+        window.bt_seri_noClick();
+        QCOMPARE(opened, direction == 1 ? QStringLiteral("giris") : QStringLiteral("cikis"));
+
+        m_shell->dialogs.onDialog([&](QDialog* d) {
+            if (!dynamic_cast<TFrm_Stok_Kart*>(d))
+                return int(QDialog::Rejected);
+            [&] {
+                QCOMPARE(dm().Tbl_Stok_Kart->rowCount(), 1);
+                QCOMPARE(dm().Tbl_Stok_Kart->field(QStringLiteral("ID")).asInt(), stock);
+            }();
+            // A name changed elsewhere shows once the card closes.
+            m_shell->companyExec(QStringLiteral("update stok set stok_adi = 'YENİ AD' where id = :id"),
+                                 {{QStringLiteral("id"), stock}});
+            return int(QDialog::Rejected);
+        });
+        window.bt_urun_kartiClick();
+        QCOMPARE(dm().Tbl_Islem_Satir->value(QStringLiteral("STOK_ADI")).toString(), QStringLiteral("YENİ AD"));
+        window.bt_iptalClick();
+    }
+
+    void deleteLineAsked_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void deleteLineAsked()
+    {
+        QFETCH(bool, yes);
+        addStock(QStringLiteral("VİDA"));
+        startHeader(1);
+        TFrm_Islem window(m_shell->context);
+        window.show();
+        pick(window, QStringLiteral("VİDA"), QStringLiteral("1"));
+        m_shell->dialogs.answer(yes ? ui::MsgAnswer::Yes : ui::MsgAnswer::No);
+        window.bt_urun_silClick();
+        QCOMPARE(m_shell->dialogs.messages.last().title, QStringLiteral("Dikkat"));
+        QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"));
+        QCOMPARE(dm().Tbl_Islem_Satir->rowCount(), yes ? 0 : 1);
+        window.bt_kaydetClick();
+        QCOMPARE(otherRun(QStringLiteral("select count(*) from islem_satir")).toLongLong(), yes ? 0 : 1);
+    }
+
+    void nameListsKeptOnSave_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("saved") << true << QByteArray("Ahmet\r\nMehmet\r\n");
+        QTest::newRow("cancelled") << false << QByteArray("Mehmet\r\nahmet\r\n");
+    }
+    void nameListsKeptOnSave()
+    {
+        QFETCH(bool, save);
+        QFETCH(QByteArray, file);
+        const QString path = m_shell->context.settingsPath(QStringLiteral("TeslimEden.ini"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Mehmet\r\nahmet\r\n");
+        }
+        startHeader(1);
+        {
+            TFrm_Islem window(m_shell->context);
+            window.show();
+            auto* box = window.findChild<QComboBox*>(QStringLiteral("cb_teslim_eden"));
+            QCOMPARE(box->count(), 2);
+            QTest::keyClicks(box->lineEdit(), QStringLiteral("Ahmet"));
+            window.cb_teslim_edenExit();
+            // An empty value adds nothing.
+            window.findChild<QComboBox*>(QStringLiteral("cb_teslim_alan"))->setEditText(QString());
+            window.cb_teslim_alanExit();
+            QCOMPARE(window.teslimEdenList().names(), (QStringList{"Ahmet", "Mehmet"}));
+            QCOMPARE(box->itemText(0), QStringLiteral("Ahmet"));
+            if (save)
+                window.bt_kaydetClick();
+            else
+                window.bt_iptalClick();
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), file);
+        // The received-by file was missing: an empty one now exists.
+        QVERIFY(QFile::exists(m_shell->context.settingsPath(QStringLiteral("TeslimAlan.ini"))));
+        if (save)
+            QCOMPARE(otherRun(QStringLiteral("select teslim_eden from islem")).toString(), QStringLiteral("Ahmet"));
+    }
+
+    void estimateExitQuantity_data()
+    {
+        QTest::addColumn<bool>("onEstimate");
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("12 of 10, No") << true << 12 << true << 10;
+        QTest::newRow("8 of 10") << true << 8 << false << 8;
+        QTest::newRow("not on the estimate, No") << false << 5 << true << 0;
+    }
+    void estimateExitQuantity()
+    {
+        QFETCH(bool, onEstimate);
+        QFETCH(int, typed);
+        QFETCH(bool, asked);
+        QFETCH(int, kept);
+        const qint64 stock = addStock(QStringLiteral("KABLO"));
+        m_shell->companyExec(QStringLiteral("insert into kesif (id) values (70)"));
+        if (onEstimate)
+            m_shell->companyExec(QStringLiteral("insert into kesif_stok (id, kesif_id, stok_id, miktar) values (1, 70, :s, 10)"),
+                                 {{QStringLiteral("s"), stock}});
+        startHeader(2, 70);
+        db::DataSet* lines = dm().Tbl_Islem_Satir;
+        lines->append();
+        lines->setValue(QStringLiteral("ISLEM_ID"), dm().Tbl_Islem->value(QStringLiteral("ID")));
+        lines->setValue(QStringLiteral("STOK_ID"), stock);
+        lines->setValue(QStringLiteral("GIRIS_CIKIS"), 2);
+        lines->setValue(QStringLiteral("MIKTAR"), 1);
+        lines->post();
+        TFrm_Islem window(m_shell->context);
+        window.show();
+        QVERIFY(window.findChild<QLabel*>(QStringLiteral("lb_kesif"))->isVisible());
+        for (const char* name : {"bt_urun_ekle", "bt_barkod_okut", "bt_cari_ekle", "bt_sarf_yeri_ekle"})
+            QVERIFY2(!window.findChild<QPushButton*>(QString::fromLatin1(name))->isEnabled(), name);
+        QVERIFY(!window.findChild<QComboBox*>(QStringLiteral("cb_giris_cikis"))->isEnabled());
+
+        m_shell->dialogs.answer(ui::MsgAnswer::No);
+        typeInCell(window, 0, "MIKTAR", typed);
+        QCOMPARE(m_shell->dialogs.count(), asked ? 1 : 0);
+        if (asked) {
+            QCOMPARE(m_shell->dialogs.messages.last().title, QStringLiteral("Bilgi"));
+            QVERIFY(m_shell->dialogs.lastText().endsWith(QStringLiteral(" keşif miktarından fazla çıkış yapılsın mı ?")));
+        }
+        QCOMPARE(lines->field(QStringLiteral("MIKTAR")).asDecimal(), Decimal::fromInt(kept));
+        QCOMPARE(lines->field(QStringLiteral("CIKIS")).asDecimal(), Decimal::fromInt(kept));
+        window.bt_iptalClick();
+    }
+};
+
+QTEST_MAIN(TestIslem)
+#include "tst_islem.moc"
