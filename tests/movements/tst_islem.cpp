@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimeEdit>
 
 using namespace kesif;
@@ -387,6 +388,48 @@ private slots:
         window.bt_urun_kartiClick();
         QCOMPARE(dm().Tbl_Islem_Satir->value(QStringLiteral("STOK_ADI")).toString(), QStringLiteral("YENİ AD"));
         window.bt_iptalClick();
+    }
+
+    void serialNumbersGoWithTheVoucher_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Kaydet commits them") << true;
+        QTest::newRow("İptal leaves none") << false;
+    }
+    void serialNumbersGoWithTheVoucher()
+    {
+        QFETCH(bool, save);
+        addStock(QStringLiteral("VİDA"));
+        startHeader(1);
+        TFrm_Islem window(m_shell->context);
+        window.show();
+        pick(window, QStringLiteral("VİDA"), QStringLiteral("2"));
+        const qint64 line = dm().Tbl_Islem_Satir->field(QStringLiteral("ID")).asInt();
+        // Two numbers generated from A0Z in the entry window of the line.
+        m_shell->dialogs.onDialog([&](QDialog* d) {
+            auto* serials = dynamic_cast<TFrm_Giris_SeriNo*>(d);
+            if (!serials)
+                return int(QDialog::Rejected);
+            serials->show();
+            serials->findChild<QLineEdit*>(QStringLiteral("ed_baslangic_no"))->setText(QStringLiteral("A0Z"));
+            serials->findChild<QSpinBox*>(QStringLiteral("ed_miktar"))->setValue(2);
+            serials->bt_seri_no_olusturClick();
+            serials->bt_kapatClick();
+            return int(QDialog::Accepted);
+        });
+        window.bt_seri_noClick();
+        QCOMPARE(otherRun(QStringLiteral("select count(*) from serino")).toLongLong(), 0);
+        if (save)
+            window.findChild<QPushButton*>(QStringLiteral("bt_kaydet"))->click();
+        else
+            window.findChild<QPushButton*>(QStringLiteral("bt_iptal"))->click();
+        // What another program run sees afterwards.
+        QCOMPARE(otherRun(QStringLiteral("select count(*) from serino where stok_giris = %1 and giris_cikis = 1 "
+                                         "and cikis = 0 and serino in ('A0Z', 'A1A')")
+                              .arg(line))
+                     .toLongLong(),
+                 save ? 2 : 0);
+        QCOMPARE(otherRun(QStringLiteral("select count(*) from islem_satir")).toLongLong(), save ? 1 : 0);
     }
 
     void deleteLineAsked_data()
