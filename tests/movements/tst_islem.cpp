@@ -3,6 +3,7 @@
 #include "db/dataset.h"
 #include "masterdata/tfrm_stok_sec.h"
 #include "masterdata/tfrm_stok_kart.h"
+#include "movements/tfrm_barkod_okut.h"
 #include "movements/tfrm_cikis_serino.h"
 #include "movements/tfrm_giris_serino.h"
 #include "movements/tfrm_islem.h"
@@ -430,6 +431,34 @@ private slots:
                      .toLongLong(),
                  save ? 2 : 0);
         QCOMPARE(otherRun(QStringLiteral("select count(*) from islem_satir")).toLongLong(), save ? 1 : 0);
+    }
+
+    void f10ReadsBarcodesIntoTheVoucher()
+    {
+        const qint64 stock = addStock(QStringLiteral("VİDA"));
+        m_shell->companyExec(QStringLiteral("update stok set barkod = '8690001' where id = :id"), {{QStringLiteral("id"), stock}});
+        startHeader(2);
+        TFrm_Islem window(m_shell->context);
+        window.show();
+        m_shell->dialogs.onDialog([&](QDialog* d) {
+            auto* reader = dynamic_cast<TFrm_Barkod_Okut*>(d);
+            if (!reader)
+                return int(QDialog::Rejected);
+            reader->show();
+            reader->findChild<QLineEdit*>(QStringLiteral("ed_barkod"))->setText(QStringLiteral("8690001"));
+            reader->findChild<QLineEdit*>(QStringLiteral("ed_miktar"))->setText(QStringLiteral("3"));
+            reader->bt_okutClick();
+            reader->bt_kapatClick();
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(&window, Qt::Key_F10);
+        db::DataSet* lines = dm().Tbl_Islem_Satir;
+        QCOMPARE(lines->rowCount(), 1);
+        QCOMPARE(lineValue(lines, 0, "STOK_ID").toLongLong(), stock);
+        QCOMPARE(lineValue(lines, 0, "MIKTAR").value<Decimal>(), Decimal(3, 0));
+        QCOMPARE(lineValue(lines, 0, "CIKIS").value<Decimal>(), Decimal(3, 0));  // an exit voucher
+        QCOMPARE(lineValue(lines, 0, "FIYAT").value<Decimal>(), Decimal(1225, 2));
+        window.bt_iptalClick();
     }
 
     void deleteLineAsked_data()
