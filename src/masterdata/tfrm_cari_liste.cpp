@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "masterdata/tfrm_cari_kart.h"
 #include "ui/datagrid.h"
+#include "ui/buttons.h"
 #include "ui/dialogs.h"
 #include "ui/fieldbinding.h"
 #include "ui/lookupbox.h"
@@ -52,15 +53,6 @@ QList<ui::GridColumn> listColumns()
     };
     return {col("KODU", "Cari Kodu", 110), col("UNVANI", "Cari Ünvanı", 280), col("PR_NAME", "Cari Grup", 140),
             col("TELEFON_1", "Telefon 1", 110), col("TELEFON_2", "Telefon 2", 110)};
-}
-
-QPushButton* button(const QString& text, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    // Enter in the criteria boxes presses no button.
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -117,7 +109,7 @@ QWidget* TFrm_Cari_Liste::buildHeader()
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.4);
     title->setFont(f);
-    QPushButton* kapat = button(QStringLiteral("KAPAT"), "bt_kapat", strip);
+    QPushButton* kapat = ui::commandButton(QStringLiteral("KAPAT"), "bt_kapat", strip);
     connect(kapat, &QPushButton::clicked, this, &QDialog::close);
     auto* row = new QHBoxLayout(strip);
     row->addWidget(title);
@@ -181,7 +173,7 @@ QWidget* TFrm_Cari_Liste::buildCriteria()
     });
     binding->refresh();
 
-    QPushButton* sorgula = button(QStringLiteral("Sorgula"), "bt_sorgula", panel);
+    QPushButton* sorgula = ui::commandButton(QStringLiteral("Sorgula"), "bt_sorgula", panel);
     connect(sorgula, &QPushButton::clicked, this, &TFrm_Cari_Liste::bt_sorgulaClick);
 
     auto* grid = new QGridLayout(panel);
@@ -205,7 +197,7 @@ QWidget* TFrm_Cari_Liste::buildActions()
     bar->setObjectName(QStringLiteral("pn_islemler"));
     auto* row = new QHBoxLayout(bar);
     const auto add = [&](const QString& text, const char* name, void (TFrm_Cari_Liste::*handler)()) {
-        QPushButton* b = button(text, name, bar);
+        QPushButton* b = ui::commandButton(text, name, bar);
         connect(b, &QPushButton::clicked, this, handler);
         row->addWidget(b);
     };

@@ -12,6 +12,7 @@
 #include "masterdata/tfrm_resim_goster.h"
 #include "masterdata/tfrm_stok_kart.h"
 #include "ui/datagrid.h"
+#include "ui/buttons.h"
 #include "ui/dialogs.h"
 #include "ui/fieldbinding.h"
 #include "ui/lookupbox.h"
@@ -106,15 +107,6 @@ QLineEdit* criterionEdit(const char* name, int maxLength, db::DataSet* criteria,
     edit->setMaxLength(maxLength);
     ui::FieldBinding::bind(edit, criteria, QString::fromLatin1(field));
     return edit;
-}
-
-QPushButton* button(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    // Enter in a criterion runs the query, never a button of the window.
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -217,7 +209,7 @@ TFrm_Stok_Liste::TFrm_Stok_Liste(AppContext& context, QWidget* parent)
     big.setPointSizeF(big.pointSizeF() * 1.4);
     big.setBold(true);
     header->setFont(big);
-    QPushButton* kapat = button(QStringLiteral("KAPAT"), "bt_kapat", this);
+    QPushButton* kapat = ui::commandButton(QStringLiteral("KAPAT"), "bt_kapat", this);
     connect(kapat, &QPushButton::clicked, this, &QDialog::reject);
     auto* strip = new QHBoxLayout;
     strip->addWidget(header);
@@ -284,7 +276,7 @@ QWidget* TFrm_Stok_Liste::buildCriteria()
         digerBinding->commit();
     });
 
-    QPushButton* sorgula = button(QStringLiteral("Sorgula"), "bt_sorgula", panel);
+    QPushButton* sorgula = ui::commandButton(QStringLiteral("Sorgula"), "bt_sorgula", panel);
     connect(sorgula, &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_sorgulaClick);
 
     // Enter runs the query from these boxes (not from the shelf).
@@ -347,7 +339,7 @@ QWidget* TFrm_Stok_Liste::buildActions()
         {"Excel'e Aktar >>", "bt_excel", &TFrm_Stok_Liste::bt_excelClick},
     };
     for (const Action& a : actions) {
-        QPushButton* b = button(QString::fromUtf8(a.caption), a.name, bar);
+        QPushButton* b = ui::commandButton(QString::fromUtf8(a.caption), a.name, bar);
         connect(b, &QPushButton::clicked, this, a.handler);
         layout->addWidget(b);
     }
@@ -525,31 +517,28 @@ void TFrm_Stok_Liste::bt_kopyalaClick()
 
 void TFrm_Stok_Liste::bt_duzenleClick()
 {
-    if (!hasRight(*m_context.firma, Right::Degistir, this))
-        return;
-    if (!m_liste->isOpen())
-        return;
-    if (m_liste->isEmpty()) {
-        ui::Dialogs::information(this, QStringLiteral("Kayıt bulunumadı !"));
-        return;
-    }
-    prepareStock(*m_context.dm, focusedId(), false);
-    showStockCard(m_context, this, false);
-    rereadList();
+    if (openFocusedStock(Right::Degistir, false))
+        rereadList();
 }
 
 void TFrm_Stok_Liste::bt_inceleClick()
 {
-    if (!hasRight(*m_context.firma, Right::Incele, this))
-        return;
+    openFocusedStock(Right::Incele, true);
+}
+
+bool TFrm_Stok_Liste::openFocusedStock(Right right, bool viewOnly)
+{
+    if (!hasRight(*m_context.firma, right, this))
+        return false;
     if (!m_liste->isOpen())
-        return;
+        return false;
     if (m_liste->isEmpty()) {
         ui::Dialogs::information(this, QStringLiteral("Kayıt bulunumadı !"));
-        return;
+        return false;
     }
-    prepareStock(*m_context.dm, focusedId(), true);
-    showStockCard(m_context, this, true);
+    prepareStock(*m_context.dm, focusedId(), viewOnly);
+    showStockCard(m_context, this, viewOnly);
+    return true;
 }
 
 void TFrm_Stok_Liste::bt_silClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/appcontext.h"
+#include "app/rights.h"
 
 #include <QDialog>
 #include <QHash>
@@ -86,6 +87,9 @@ private:
     bool hasRows() const;
     // The ID of the focused row (the list has rows).
     qint64 focusedId() const;
+    // "Düzenle" and "İncele": the right, a row to open, the card on it. True
+    // when the card was shown.
+    bool openFocusedStock(Right right, bool viewOnly);
     void FormClose();
 
     AppContext& m_context;

@@ -9,6 +9,7 @@
 #include "masterdata/tfrm_resim_goster.h"
 #include "masterdata/tfrm_stok_liste.h"
 #include "ui/datagrid.h"
+#include "ui/buttons.h"
 #include "ui/dialogs.h"
 #include "ui/fieldbinding.h"
 #include "ui/formats.h"
@@ -95,15 +96,6 @@ QLineEdit* numberBox(const char* name, NumberFormat* format, const Decimal& init
             box->clear();
     });
     return box;
-}
-
-QPushButton* button(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    // Enter in a criterion runs the query, never a button of the window.
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -198,9 +190,9 @@ QWidget* TFrm_Stok_Sec::buildCriteria()
         }
     });
 
-    QPushButton* sorgula = button(QStringLiteral("Sorgula"), "bt_sorgula", panel);
+    QPushButton* sorgula = ui::commandButton(QStringLiteral("Sorgula"), "bt_sorgula", panel);
     connect(sorgula, &QPushButton::clicked, this, &TFrm_Stok_Sec::bt_sorgulaClick);
-    QPushButton* resim = button(QStringLiteral("Resim"), "bt_resim", panel);
+    QPushButton* resim = ui::commandButton(QStringLiteral("Resim"), "bt_resim", panel);
     connect(resim, &QPushButton::clicked, this, &TFrm_Stok_Sec::bt_resimClick);
 
     m_enterRunsQuery = {kod, adi, grup, marka, ozel1, ozel2, ozel3, model, barkod};
@@ -241,15 +233,15 @@ QWidget* TFrm_Stok_Sec::buildBottomBar()
 {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("pn_alt"));
-    QPushButton* yeni = button(QStringLiteral("Yeni"), "bt_yeni", bar);
-    QPushButton* kart = button(QStringLiteral("Ürün Kartı İncele"), "bt_urun_karti", bar);
-    QPushButton* depo = button(QStringLiteral("Depo Durum"), "bt_depo_durum", bar);
+    QPushButton* yeni = ui::commandButton(QStringLiteral("Yeni"), "bt_yeni", bar);
+    QPushButton* kart = ui::commandButton(QStringLiteral("Ürün Kartı İncele"), "bt_urun_karti", bar);
+    QPushButton* depo = ui::commandButton(QStringLiteral("Depo Durum"), "bt_depo_durum", bar);
     m_miktar = numberBox("ed_miktar", m_context.dm->miktar_ondalik_format, Decimal::fromInt(1), bar);
     m_tutar = numberBox("ed_tutar", m_context.dm->para_ondalik_format, Decimal::fromInt(0), bar);
     m_tutar->installEventFilter(this);
     m_deleteEmpties << m_tutar;
-    QPushButton* sec = button(QStringLiteral("<< Ürün Seç"), "bt_sec", bar);
-    QPushButton* kapat = button(QStringLiteral("Kapat"), "bt_kapat", bar);
+    QPushButton* sec = ui::commandButton(QStringLiteral("<< Ürün Seç"), "bt_sec", bar);
+    QPushButton* kapat = ui::commandButton(QStringLiteral("Kapat"), "bt_kapat", bar);
     connect(yeni, &QPushButton::clicked, this, &TFrm_Stok_Sec::bt_yeniClick);
     connect(kart, &QPushButton::clicked, this, &TFrm_Stok_Sec::bt_urun_kartiClick);
     connect(depo, &QPushButton::clicked, this, &TFrm_Stok_Sec::bt_depo_durumClick);

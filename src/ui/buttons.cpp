@@ -1,0 +1,15 @@
+#include "ui/buttons.h"
+
+#include <QPushButton>
+
+namespace kesif::ui {
+
+QPushButton* commandButton(const QString& text, const char* name, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace kesif::ui
