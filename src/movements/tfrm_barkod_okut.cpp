@@ -6,6 +6,7 @@
 #include "core/decimal.h"
 #include "db/dataset.h"
 #include "movements/tfrm_serino_okut.h"
+#include "ui/buttons.h"
 #include "ui/dialogs.h"
 
 #include <QFormLayout>
@@ -36,9 +37,7 @@ TFrm_Barkod_Okut::TFrm_Barkod_Okut(AppContext& context, QWidget* parent)
     m_miktar = new QLineEdit(QStringLiteral("1"), group);
     m_miktar->setObjectName(QStringLiteral("ed_miktar"));
     m_miktar->setAlignment(Qt::AlignRight);
-    auto* okut = new QPushButton(QStringLiteral("Okut"), group);
-    okut->setObjectName(QStringLiteral("bt_okut"));
-    okut->setAutoDefault(false);
+    auto* okut = ui::commandButton(QStringLiteral("Okut"), "bt_okut", group);
     connect(okut, &QPushButton::clicked, this, &TFrm_Barkod_Okut::bt_okutClick);
     connect(m_barkod, &QLineEdit::returnPressed, this, &TFrm_Barkod_Okut::bt_okutClick);
     connect(m_miktar, &QLineEdit::returnPressed, this, &TFrm_Barkod_Okut::bt_okutClick);
@@ -48,9 +47,7 @@ TFrm_Barkod_Okut::TFrm_Barkod_Okut(AppContext& context, QWidget* parent)
     form->addRow(QStringLiteral("Miktar :"), row);
     layout->addWidget(group);
 
-    auto* kapat = new QPushButton(QStringLiteral("Kapat"), this);
-    kapat->setObjectName(QStringLiteral("bt_kapat"));
-    kapat->setAutoDefault(false);
+    auto* kapat = ui::commandButton(QStringLiteral("Kapat"), "bt_kapat", this);
     connect(kapat, &QPushButton::clicked, this, &TFrm_Barkod_Okut::bt_kapatClick);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();

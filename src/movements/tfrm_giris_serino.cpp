@@ -6,6 +6,7 @@
 #include "core/serialincrement.h"
 #include "db/dataset.h"
 #include "db/query.h"
+#include "ui/buttons.h"
 #include "ui/datagrid.h"
 #include "ui/dialogs.h"
 #include "ui/formats.h"
@@ -82,9 +83,7 @@ TFrm_Giris_SeriNo::TFrm_Giris_SeriNo(AppContext& context, QWidget* parent)
     connect(m_grid, &ui::DataGrid::currentRowChanged, this, [this](int) { updateGridEditing(); });
     layout->addWidget(m_grid, 1);
 
-    auto* kapat = new QPushButton(QStringLiteral("Kapat"), this);
-    kapat->setObjectName(QStringLiteral("bt_kapat"));
-    kapat->setAutoDefault(false);
+    auto* kapat = ui::commandButton(QStringLiteral("Kapat"), "bt_kapat", this);
     connect(kapat, &QPushButton::clicked, this, &TFrm_Giris_SeriNo::bt_kapatClick);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -113,9 +112,7 @@ QWidget* TFrm_Giris_SeriNo::buildStockBand()
     m_seriNo->setObjectName(QStringLiteral("ed_seri_no"));
     m_seriNo->setPlaceholderText(QStringLiteral("Seri No Okutunuz ..."));
     connect(m_seriNo, &QLineEdit::returnPressed, this, &TFrm_Giris_SeriNo::bt_ekleClick);
-    auto* ekle = new QPushButton(QStringLiteral("Ekle"), band);
-    ekle->setObjectName(QStringLiteral("bt_ekle"));
-    ekle->setAutoDefault(false);
+    auto* ekle = ui::commandButton(QStringLiteral("Ekle"), "bt_ekle", band);
     connect(ekle, &QPushButton::clicked, this, &TFrm_Giris_SeriNo::bt_ekleClick);
     auto* scanRow = new QHBoxLayout;
     scanRow->addWidget(m_seriNo, 1);
@@ -148,9 +145,7 @@ QWidget* TFrm_Giris_SeriNo::buildGenerateBand()
     m_miktar->setGroupSeparatorShown(true);
     m_miktar->setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
     form->addRow(QStringLiteral("Miktar :"), m_miktar);
-    auto* olustur = new QPushButton(QStringLiteral("Seri No Oluştur"), band);
-    olustur->setObjectName(QStringLiteral("bt_seri_no_olustur"));
-    olustur->setAutoDefault(false);
+    auto* olustur = ui::commandButton(QStringLiteral("Seri No Oluştur"), "bt_seri_no_olustur", band);
     connect(olustur, &QPushButton::clicked, this, &TFrm_Giris_SeriNo::bt_seri_no_olusturClick);
     form->addRow(olustur);
     return band;

@@ -6,6 +6,7 @@
 #include "db/dataset.h"
 #include "movements/tfrm_cikis_serino.h"
 #include "movements/tfrm_giris_serino.h"
+#include "ui/buttons.h"
 #include "ui/dialogs.h"
 
 #include <QFormLayout>
@@ -30,9 +31,7 @@ TFrm_SeriNo_Okut::TFrm_SeriNo_Okut(AppContext& context, QWidget* parent)
     auto* form = new QFormLayout(group);
     m_seriNo = new QLineEdit(group);
     m_seriNo->setObjectName(QStringLiteral("ed_seri_no"));
-    auto* okut = new QPushButton(QStringLiteral("Okut"), group);
-    okut->setObjectName(QStringLiteral("bt_okut"));
-    okut->setAutoDefault(false);
+    auto* okut = ui::commandButton(QStringLiteral("Okut"), "bt_okut", group);
     connect(okut, &QPushButton::clicked, this, &TFrm_SeriNo_Okut::bt_okutClick);
     connect(m_seriNo, &QLineEdit::returnPressed, this, &TFrm_SeriNo_Okut::bt_okutClick);
     auto* row = new QHBoxLayout;
@@ -41,9 +40,7 @@ TFrm_SeriNo_Okut::TFrm_SeriNo_Okut(AppContext& context, QWidget* parent)
     form->addRow(QStringLiteral("Seri No :"), row);
     layout->addWidget(group);
 
-    auto* kapat = new QPushButton(QStringLiteral("Kapat"), this);
-    kapat->setObjectName(QStringLiteral("bt_kapat"));
-    kapat->setAutoDefault(false);
+    auto* kapat = ui::commandButton(QStringLiteral("Kapat"), "bt_kapat", this);
     connect(kapat, &QPushButton::clicked, this, &TFrm_SeriNo_Okut::bt_kapatClick);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
