@@ -8,10 +8,8 @@
 
 class QLabel;
 class QMenu;
-class QPushButton;
 class QTabBar;
 class QTabWidget;
-class QToolButton;
 
 namespace kesif {
 
