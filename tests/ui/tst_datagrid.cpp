@@ -4,6 +4,7 @@
 #include "db/dataset.h"
 #include "db/memtable.h"
 #include "db/transaction.h"
+#include "memtables.h"
 #include "testdb.h"
 #include "ui/datagrid.h"
 #include "ui/datasetmodel.h"
@@ -30,18 +31,10 @@ using kesif::test::TestDataFolder;
 
 namespace {
 
+// A filled in-memory table standing on its first row.
 std::unique_ptr<MemTable> memTable(const QStringList& fields, const QList<QVariantList>& rows)
 {
-    QVector<FieldInfo> infos;
-    for (const QString& f : fields)
-        infos.append(FieldInfo{f, FieldType::String, 0, 0});
-    auto table = std::make_unique<MemTable>(infos);
-    for (int r = 0; r < rows.size(); ++r) {
-        if (r > 0)
-            table->append();
-        for (int c = 0; c < fields.size(); ++c)
-            table->setValue(c, rows[r].value(c));
-    }
+    auto table = kesif::test::memTable(fields, rows);
     table->setCurrentRow(0);
     return table;
 }

@@ -5,6 +5,7 @@
 #include "db/memtable.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "memtables.h"
 #include "testdb.h"
 #include "ui/datasetmodel.h"
 
@@ -26,21 +27,7 @@ Q_DECLARE_METATYPE(kesif::ui::ColumnKind)
 
 namespace {
 
-// An in-memory table with the given columns and rows.
-std::unique_ptr<MemTable> memTable(const QStringList& fields, const QList<QVariantList>& rows)
-{
-    QVector<FieldInfo> infos;
-    for (const QString& f : fields)
-        infos.append(FieldInfo{f, FieldType::String, 0, 0});
-    auto table = std::make_unique<MemTable>(infos);
-    for (int r = 0; r < rows.size(); ++r) {
-        if (r > 0)
-            table->append();
-        for (int c = 0; c < fields.size(); ++c)
-            table->setValue(c, rows[r].value(c));
-    }
-    return table;
-}
+using kesif::test::memTable;
 
 GridColumn column(const QString& field, ColumnKind kind = ColumnKind::Text, bool editable = false)
 {
