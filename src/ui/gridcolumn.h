@@ -52,6 +52,34 @@ struct GridColumn
     bool focusable = true;    // false: keyboard navigation passes the column by
 
     QString displayCaption() const { return caption.isEmpty() ? field : caption; }
+
+    // Chained settings on a column made by gridColumn().
+    GridColumn& inBand(Band b) { band = b; return *this; }
+    GridColumn& hidden() { visible = false; return *this; }
+    GridColumn& editableCell() { editable = true; return *this; }
+    GridColumn& withDecimals(int d) { decimals = d; return *this; }
+    GridColumn& withFooter(FooterKind kind, const QString& pattern = {}) { footer = kind; footerPattern = pattern; return *this; }
+    GridColumn& withLookup(db::DataSet* set, const QString& key, const QString& display)
+    {
+        lookupSet = set; lookupKey = key; lookupDisplay = display; return *this;
+    }
+    GridColumn& sortableByHeader() { sortable = true; return *this; }
+    GridColumn& filterableByHeader() { filterable = true; return *this; }
+    GridColumn& skippedByKeyboard() { focusable = false; return *this; }
 };
+
+// The one way columns are made: field, caption, kind and width, then the
+// chained settings above, e.g.
+//   gridColumn("MIKTAR", "Miktar", ColumnKind::Quantity, 80).editableCell().withFooter(FooterKind::Sum)
+inline GridColumn gridColumn(const QString& field, const QString& caption, ColumnKind kind = ColumnKind::Text,
+                             int width = 100)
+{
+    GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.kind = kind;
+    c.width = width;
+    return c;
+}
 
 } // namespace kesif::ui
