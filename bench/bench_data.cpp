@@ -5,7 +5,7 @@
 //
 //   kesif-bench [--stocks N] [--lines N] [--estimates N] [--folder DIR]
 
-#include "app/tfrm_datamodule.h"
+#include "winsupport/tfrm_datamodule.h"
 #include "core/dbsettings.h"
 #include "db/dataset.h"
 #include "db/engine.h"

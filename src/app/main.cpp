@@ -1,14 +1,14 @@
-#include "app/appcontext.h"
+#include "winsupport/appcontext.h"
 #include "app/tfrm_ana_form.h"
-#include "app/tfrm_datamodule.h"
-#include "app/tfrm_datamodule_firma.h"
+#include "winsupport/tfrm_datamodule.h"
+#include "winsupport/tfrm_datamodule_firma.h"
 #include "app/tfrm_giris.h"
 #include "app/tfrm_ilk_kurulum.h"
 #include "core/dbsettings.h"
 #include "core/keychainsecretstore.h"
 #include "db/dberror.h"
 #include "db/engine.h"
-#include "movements/tfrm_islem.h"
+#include "app/shellnavigator.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 
@@ -37,9 +37,6 @@ int main(int argc, char** argv)
             return 0;
     }
 
-    // The main window's new vouchers open in the voucher window.
-    installVoucherWindow();
-
     KeychainSecretStore secrets;
     int result = 0;
     {
@@ -51,6 +48,8 @@ int main(int argc, char** argv)
         context.firma = &registry;
         context.dm = &company;
         context.secrets = &secrets;
+        ShellNavigator navigator(context);
+        context.navigator = &navigator;
 
         std::unique_ptr<TFrm_Ana_Form> mainWindow;
         {

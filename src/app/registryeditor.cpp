@@ -1,7 +1,7 @@
 #include "app/registryeditor.h"
 
-#include "app/tfrm_datamodule.h"
-#include "app/tfrm_datamodule_firma.h"
+#include "winsupport/tfrm_datamodule.h"
+#include "winsupport/tfrm_datamodule_firma.h"
 #include "db/dataset.h"
 #include "ui/datagrid.h"
 #include "ui/dialogs.h"

@@ -1,12 +1,11 @@
 #include "app/tfrm_ana_form.h"
 
-#include "app/rights.h"
-#include "app/tfrm_datamodule.h"
-#include "app/tfrm_datamodule_firma.h"
+#include "winsupport/rights.h"
+#include "winsupport/tfrm_datamodule.h"
+#include "winsupport/tfrm_datamodule_firma.h"
 #include "app/tfrm_firma_degistir.h"
 #include "app/tfrm_firma_tanimlari.h"
 #include "app/tfrm_hakkinda.h"
-#include "app/tfrm_kolon_ayarla.h"
 #include "app/tfrm_kullanici.h"
 #include "app/tfrm_tanimlar.h"
 #include "db/dataset.h"
@@ -15,7 +14,11 @@
 #include "masterdata/tfrm_cari_liste.h"
 #include "masterdata/tfrm_stok_liste.h"
 #include "ui/datagrid.h"
+#include "movements/tfrm_islem.h"
+#include "ui/command.h"
 #include "ui/dialogs.h"
+#include "winsupport/listpanel.h"
+#include "winsupport/stockqueries.h"
 #include "ui/enterastab.h"
 #include "ui/formats.h"
 
@@ -38,12 +41,7 @@
 
 namespace kesif {
 
-std::function<void(AppContext&, QWidget*)> TFrm_Ana_Form::openVoucherWindow;
-bool TFrm_Ana_Form::voucherWindowOpen = false;
-
 namespace {
-
-constexpr int kNeedsGridNo = 4;
 
 // One row per stock and per warehouse of the vouchers that moved it; a stock
 // that never moved comes once with an empty warehouse. Grouping by the stock's
@@ -56,8 +54,8 @@ QString needsStatement(TFrm_Ana_Form::NeedTab tab)
                "select depo.depo_adi, stok_grup.pr_name, stok.stok_kodu, stok.uretici_kodu, stok.marka, "
                "stok.stok_adi, stok.alis_fiyat, stok.satis_fiyat, stok.birim, stok.maksimum, stok.minimum, "
                "coalesce(sum(islem_satir.giris),0) tgiris, coalesce(sum(islem_satir.cikis),0) tcikis, "
-               "coalesce(sum(islem_satir.giris-islem_satir.cikis),0) mevcut, "
-               "(%1 - coalesce(sum(islem_satir.giris-islem_satir.cikis),0)) ihtiyac "
+               "%2 mevcut, "
+               "(%1 - %2) ihtiyac "
                "from stok "
                "left outer join islem_satir on (stok.id = islem_satir.stok_id) "
                "left outer join islem on (islem_satir.islem_id = islem.id) "
@@ -67,7 +65,7 @@ QString needsStatement(TFrm_Ana_Form::NeedTab tab)
                "stok.stok_kodu, stok.uretici_kodu, stok.marka, stok.stok_adi, stok.alis_fiyat, stok.satis_fiyat, "
                "stok.birim, stok.maksimum, stok.minimum "
                "order by islem_satir.stok_id")
-        .arg(level);
+        .arg(level, stockqueries::onHandOfJoinedLines());
 }
 
 QList<ui::GridColumn> needsColumns()
@@ -75,13 +73,7 @@ QList<ui::GridColumn> needsColumns()
     using ui::Band;
     using ui::ColumnKind;
     auto col = [](const char* field, const char* caption, ColumnKind kind, Band band, int width) {
-        ui::GridColumn c;
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromUtf8(caption);
-        c.kind = kind;
-        c.band = band;
-        c.width = width;
-        return c;
+        return ui::gridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), kind, width).inBand(band);
     };
     return {
         col("STOK_KODU", "Ürün Kodu", ColumnKind::Text, Band::Left, 110),
@@ -135,10 +127,6 @@ TFrm_Ana_Form::TFrm_Ana_Form(AppContext& context, QWidget* parent)
     // 3. Caps Lock on, where the window system lets a program do that.
     switchCapsLockOn();
 
-    m_stokListe = new db::DataSet(m_context.dm->IBDatabase, m_context.dm->Tr_List, this);
-    m_stokListe->setObjectName(QStringLiteral("Tbl_StokListe"));
-    m_stokListe->setMayModify(false);
-
     buildToolbar();
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("pc_ana"));
@@ -146,10 +134,12 @@ TFrm_Ana_Form::TFrm_Ana_Form(AppContext& context, QWidget* parent)
     m_pages->addTab(buildNeedsPage(), QStringLiteral("İhtiyaç Olan Stoklar"));
     setCentralWidget(m_pages);
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == 1)
-            showNeedsPage();
-        else
-            m_stokListe->close();  // read again the next time the page is shown
+        ui::runCommand(this, [this, index] {
+            if (index == 1)
+                showNeedsPage();
+            else
+                Tbl_StokListe()->close();  // read again the next time the page is shown
+        });
     });
 
     // The status bar: product, spacer, company, user, two empty panels.
@@ -171,12 +161,18 @@ TFrm_Ana_Form::TFrm_Ana_Form(AppContext& context, QWidget* parent)
 
     // Enter moves to the next control everywhere in the window.
     ui::EnterAsTab::install(this);
-    TFrm_Kolon_Ayarla::registerGrid(kNeedsGridNo, m_grid);
 }
 
-TFrm_Ana_Form::~TFrm_Ana_Form()
+TFrm_Ana_Form::~TFrm_Ana_Form() = default;
+
+db::DataSet* TFrm_Ana_Form::Tbl_StokListe() const
 {
-    TFrm_Kolon_Ayarla::unregisterGrid(kNeedsGridNo);
+    return m_needs->list();
+}
+
+ui::DataGrid* TFrm_Ana_Form::needsGrid() const
+{
+    return m_needs->grid();
 }
 
 void TFrm_Ana_Form::switchCapsLockOn()
@@ -204,7 +200,7 @@ void TFrm_Ana_Form::buildToolbar()
 
     QAction* ayarlar = bar->addAction(QStringLiteral("Ayarlar"));
     ayarlar->setObjectName(QStringLiteral("bt_ayarlar"));
-    connect(ayarlar, &QAction::triggered, this, &TFrm_Ana_Form::bt_ayarlarClick);
+    ui::onTriggered(ayarlar, this, [this] { bt_ayarlarClick(); });
 
     auto* tanimlar = new QToolButton(bar);
     tanimlar->setObjectName(QStringLiteral("bt_tanimlar"));
@@ -217,22 +213,22 @@ void TFrm_Ana_Form::buildToolbar()
     companies->setObjectName(QStringLiteral("mn_sirketim"));
     tanimlar->setMenu(menu);
     bar->addWidget(tanimlar);
-    connect(users, &QAction::triggered, this, &TFrm_Ana_Form::mn_kullaniciClick);
-    connect(companies, &QAction::triggered, this, &TFrm_Ana_Form::mn_sirketimClick);
+    ui::onTriggered(users, this, [this] { mn_kullaniciClick(); });
+    ui::onTriggered(companies, this, [this] { mn_sirketimClick(); });
 
     QAction* switchCompany = bar->addAction(QStringLiteral("Firma Değiştir"));
     switchCompany->setObjectName(QStringLiteral("bt_firma_degistir"));
-    connect(switchCompany, &QAction::triggered, this, &TFrm_Ana_Form::bt_firma_degistirClick);
+    ui::onTriggered(switchCompany, this, [this] { bt_firma_degistirClick(); });
     QAction* about = bar->addAction(QStringLiteral("Hakkında"));
     about->setObjectName(QStringLiteral("bt_hakkinda"));
-    connect(about, &QAction::triggered, this, &TFrm_Ana_Form::bt_hakkindaClick);
+    ui::onTriggered(about, this, [this] { bt_hakkindaClick(); });
 
     auto* stretch = new QWidget(bar);
     stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(stretch);
     QAction* quit = bar->addAction(QStringLiteral("Programdan Çıkış"));
     quit->setObjectName(QStringLiteral("bt_cikis"));
-    connect(quit, &QAction::triggered, this, &TFrm_Ana_Form::bt_cikisClick);
+    ui::onTriggered(quit, this, [this] { bt_cikisClick(); });
 }
 
 QWidget* TFrm_Ana_Form::buildGeneralPage()
@@ -263,13 +259,13 @@ QWidget* TFrm_Ana_Form::buildGeneralPage()
         ++i;
         const QString name = button->objectName();
         if (name == QLatin1String("bt_stok_giris"))
-            connect(button, &QPushButton::clicked, this, [this] { newVoucher(1); });
+            ui::onClick(button, [this] { newVoucher(1); });
         else if (name == QLatin1String("bt_stok_cikis"))
-            connect(button, &QPushButton::clicked, this, [this] { newVoucher(2); });
+            ui::onClick(button, [this] { newVoucher(2); });
         else if (name == QLatin1String("bt_stok_listesi"))
-            connect(button, &QPushButton::clicked, this, &TFrm_Ana_Form::bt_stok_listesiClick);
+            ui::onClick(button, [this] { bt_stok_listesiClick(); });
         else if (name == QLatin1String("bt_cari_listesi"))
-            connect(button, &QPushButton::clicked, this, &TFrm_Ana_Form::bt_cari_listesiClick);
+            ui::onClick(button, [this] { bt_cari_listesiClick(); });
         else if (name == QLatin1String("bt_genel_tanimlar"))
             button->setMenu(buildDefinitionsMenu(button));
         else
@@ -288,28 +284,19 @@ QWidget* TFrm_Ana_Form::buildNeedsPage()
     m_needTabs->setObjectName(QStringLiteral("tab_ihtiyac"));
     m_needTabs->addTab(QStringLiteral("Maksimum Stok Değerine İçin İhtiyaç"));
     m_needTabs->addTab(QStringLiteral("Minimum Stok Değerine İçin İhtiyaç"));
-    connect(m_needTabs, &QTabBar::currentChanged, this, [this](int index) { readNeeds(NeedTab(index)); });
+    connect(m_needTabs, &QTabBar::currentChanged, this,
+            [this](int index) { ui::runCommand(this, [this, index] { readNeeds(NeedTab(index)); }); });
 
-    auto* exitButton = new QPushButton(QStringLiteral("Ürün Çıkış"), page);
-    exitButton->setObjectName(QStringLiteral("bt_urun_cikis"));
-    auto* entryButton = new QPushButton(QStringLiteral("Ürün Giriş "), page);
-    entryButton->setObjectName(QStringLiteral("bt_urun_giris"));
-    auto* excel = new QPushButton(QStringLiteral("Excel'e Aktar >>"), page);
-    excel->setObjectName(QStringLiteral("bt_excel"));
-    auto* columns = new QPushButton(QStringLiteral("Kolon Göster/Gizle"), page);
-    columns->setObjectName(QStringLiteral("bt_kolon"));
-    connect(exitButton, &QPushButton::clicked, this, [this] { newVoucher(2); });
-    connect(entryButton, &QPushButton::clicked, this, [this] { newVoucher(1); });
-    connect(excel, &QPushButton::clicked, this, &TFrm_Ana_Form::bt_excelClick);
-    connect(columns, &QPushButton::clicked, this, &TFrm_Ana_Form::bt_kolonClick);
+    QPushButton* exitButton = ui::commandButton(QStringLiteral("Ürün Çıkış"), "bt_urun_cikis", page, [this] { newVoucher(2); });
+    QPushButton* entryButton = ui::commandButton(QStringLiteral("Ürün Giriş "), "bt_urun_giris", page, [this] { newVoucher(1); });
+    QPushButton* excel = ui::commandButton(QStringLiteral("Excel'e Aktar >>"), "bt_excel", page, [this] { bt_excelClick(); });
+    QPushButton* columns = ui::commandButton(QStringLiteral("Kolon Göster/Gizle"), "bt_kolon", page, [this] { bt_kolonClick(); });
 
-    m_grid = new ui::DataGrid(page);
-    m_grid->setObjectName(QStringLiteral("grd_stok_miktar"));
-    m_grid->setDataSet(m_stokListe, needsColumns(), m_context.dm->para_ondalik_format,
-                       m_context.dm->miktar_ondalik_format);
-    m_grid->setReadOnly(true);
-    m_grid->setEnterMovesToNextCell(true);
-    m_grid->setHorizontalLinesOnly(true);
+    m_needs = new ListPanel(m_context, page);
+    m_needs->setGrid(QStringLiteral("grd_stok_miktar"), needsColumns(), QStringLiteral("Tbl_StokListe"));
+    m_needs->setStatement([this] { return SelectStatement{needsStatement(m_needTab), {}}; });
+    m_needs->setLayoutFile(QStringLiteral("StokMiktar"));
+    m_needs->grid()->setEnterMovesToNextCell(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_needTabs, 1);
@@ -319,7 +306,7 @@ QWidget* TFrm_Ana_Form::buildNeedsPage()
     buttons->addWidget(columns);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(buttons);
-    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_needs, 1);
     return page;
 }
 
@@ -328,12 +315,12 @@ QMenu* TFrm_Ana_Form::buildDefinitionsMenu(QWidget* parent)
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("mn_genel_tanimlar"));
     const auto lookup = [this, menu](const char* text, LookupKind kind) {
-        connect(menu->addAction(QString::fromUtf8(text)), &QAction::triggered, this,
-                [this, kind] { openLookupWindow(m_context, kind, this); });
+        ui::onTriggered(menu->addAction(QString::fromUtf8(text)), this,
+                        [this, kind] { openLookupWindow(m_context, kind, this); });
     };
     const auto groups = [this, menu](const char* text, GroupTree tree) {
-        connect(menu->addAction(QString::fromUtf8(text)), &QAction::triggered, this,
-                [this, tree] { openGroupWindow(m_context, tree, this); });
+        ui::onTriggered(menu->addAction(QString::fromUtf8(text)), this,
+                        [this, tree] { openGroupWindow(m_context, tree, this); });
     };
     lookup("Depo", LookupKind::Depo);
     groups("Ürün Grubu", GroupTree::Stok);
@@ -394,7 +381,7 @@ void TFrm_Ana_Form::newVoucher(int direction)
     if (!hasRight(*m_context.firma, Right::Ekle, this))
         return;
     // 2. One voucher window at a time.
-    if (voucherWindowOpen)
+    if (TFrm_Islem::isOpen())
         return;
     // 3. A new header: direction, today, the default warehouse (0 when none).
     TFrm_DataModule* dm = m_context.dm;
@@ -410,14 +397,9 @@ void TFrm_Ana_Form::newVoucher(int direction)
     dm->Tbl_Islem->post();
     dm->Tbl_Islem->edit();
     // 4. The voucher window.
-    if (openVoucherWindow) {
-        openVoucherWindow(m_context, this);
-    } else {
-        // No voucher window in this build: leave nothing half-made behind.
-        dm->Tbl_Islem->cancel();
-        dm->Tr_Edit->rollbackRetaining();
-        dm->Tbl_Islem->reopen();
-    }
+    TFrm_Islem::openMode = TFrm_Islem::OpenMode::New;
+    TFrm_Islem window(m_context, this);
+    ui::Dialogs::exec(&window);
 }
 
 void TFrm_Ana_Form::bt_ayarlarClick()
@@ -471,22 +453,16 @@ void TFrm_Ana_Form::bt_cikisClick()
 
 void TFrm_Ana_Form::bt_excelClick()
 {
-    m_grid->exportWithDialog(this);
+    m_needs->exportToExcel();
 }
 
 void TFrm_Ana_Form::bt_kolonClick()
 {
-    TFrm_Kolon_Ayarla::Grid_No = kNeedsGridNo;
-    TFrm_Kolon_Ayarla chooser(this);
-    ui::Dialogs::exec(&chooser);
+    m_needs->chooseColumns();
 }
 
 void TFrm_Ana_Form::showNeedsPage()
 {
-    if (!m_needsPageLoaded) {
-        m_needsPageLoaded = true;
-        m_grid->restoreLayoutUnlessShift(m_context.settingsPath(QStringLiteral("StokMiktar")));
-    }
     // The second tab and at once the first: the maximum variant is read.
     const QSignalBlocker blocker(m_needTabs);
     m_needTabs->setCurrentIndex(1);
@@ -502,20 +478,17 @@ void TFrm_Ana_Form::selectNeedTab(NeedTab tab)
 void TFrm_Ana_Form::readNeeds(NeedTab tab)
 {
     // Only the chosen level's column is shown, whatever the chooser says.
-    const int maxColumn = m_grid->columnIndex(QStringLiteral("MAKSIMUM"));
-    const int minColumn = m_grid->columnIndex(QStringLiteral("MINIMUM"));
-    m_grid->setColumnVisible(maxColumn, tab == NeedTab::Maksimum);
-    m_grid->setColumnVisible(minColumn, tab == NeedTab::Minimum);
-    m_stokListe->close();
-    m_stokListe->setSelectSql(needsStatement(tab));
-    m_stokListe->open();
+    ui::DataGrid* grid = m_needs->grid();
+    grid->setColumnVisible(grid->columnIndex(QStringLiteral("MAKSIMUM")), tab == NeedTab::Maksimum);
+    grid->setColumnVisible(grid->columnIndex(QStringLiteral("MINIMUM")), tab == NeedTab::Minimum);
+    m_needTab = tab;
+    m_needs->runQuery();
 }
 
 void TFrm_Ana_Form::closeEvent(QCloseEvent* event)
 {
-    m_grid->clearFilter();
-    if (m_needsPageLoaded)
-        m_grid->saveLayoutUnlessShift(m_context.settingsPath(QStringLiteral("StokMiktar")));
+    // The page's layout is stored when the page has been shown.
+    ui::runCommand(this, [this] { m_needs->finish(); });
     QMainWindow::closeEvent(event);
 }
 

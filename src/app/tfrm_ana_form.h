@@ -1,10 +1,8 @@
 #pragma once
 
-#include "app/appcontext.h"
+#include "winsupport/appcontext.h"
 
 #include <QMainWindow>
-
-#include <functional>
 
 class QLabel;
 class QMenu;
@@ -12,6 +10,8 @@ class QTabBar;
 class QTabWidget;
 
 namespace kesif {
+
+class ListPanel;
 
 namespace db {
 class DataSet;
@@ -31,14 +31,9 @@ public:
     explicit TFrm_Ana_Form(AppContext& context, QWidget* parent = nullptr);
     ~TFrm_Ana_Form() override;
 
-    // Opens the stock voucher window on the header just started; set by the
-    // voucher window's module. Without it the started header is rolled back.
-    static std::function<void(AppContext&, QWidget*)> openVoucherWindow;
-    // True while a voucher window is open: no second voucher is started.
-    static bool voucherWindowOpen;
-
     // Starts a new voucher header in Tbl_Islem (1 entry, 2 exit) after the add
-    // right is tested, and opens the voucher window on it.
+    // right is tested, and opens the voucher window on it; nothing while a
+    // voucher window is open.
     void newVoucher(int direction);
 
     // Commands
@@ -55,8 +50,8 @@ public:
 
     void showNeedsPage();
     void selectNeedTab(NeedTab tab);
-    db::DataSet* Tbl_StokListe() const { return m_stokListe; }
-    ui::DataGrid* needsGrid() const { return m_grid; }
+    db::DataSet* Tbl_StokListe() const;
+    ui::DataGrid* needsGrid() const;
     QTabWidget* pages() const { return m_pages; }
     // Status bar panels: company and user.
     QLabel* companyPanel() const { return m_companyPanel; }
@@ -79,12 +74,11 @@ private:
     AppContext& m_context;
     QTabWidget* m_pages = nullptr;
     QTabBar* m_needTabs = nullptr;
-    ui::DataGrid* m_grid = nullptr;
-    db::DataSet* m_stokListe = nullptr;
+    ListPanel* m_needs = nullptr;
+    NeedTab m_needTab = NeedTab::Maksimum;
     QLabel* m_companyPanel = nullptr;
     QLabel* m_userPanel = nullptr;
     bool m_shown = false;
-    bool m_needsPageLoaded = false;
 };
 
 } // namespace kesif

@@ -1,8 +1,8 @@
 #include "app/tfrm_firma_degistir.h"
 
 #include "app/loginform.h"
-#include "app/tfrm_datamodule.h"
-#include "app/tfrm_datamodule_firma.h"
+#include "winsupport/tfrm_datamodule.h"
+#include "winsupport/tfrm_datamodule_firma.h"
 #include "db/dberror.h"
 #include "ui/dialogs.h"
 

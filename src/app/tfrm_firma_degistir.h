@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/appcontext.h"
+#include "winsupport/appcontext.h"
 #include "core/dbsettings.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "app/tfrm_firma_tanimlari.h"
 
-#include "app/tfrm_datamodule_firma.h"
+#include "winsupport/tfrm_datamodule_firma.h"
 #include "core/companyfilename.h"
 #include "db/companyfiles.h"
 #include "db/dataset.h"

@@ -9,27 +9,10 @@
 
 namespace kesif {
 
-int TFrm_Kolon_Ayarla::Grid_No = 0;
-QHash<int, QPointer<ui::DataGrid>> TFrm_Kolon_Ayarla::s_grids;
-
-void TFrm_Kolon_Ayarla::registerGrid(int number, ui::DataGrid* grid)
-{
-    s_grids.insert(number, grid);
-}
-
-void TFrm_Kolon_Ayarla::unregisterGrid(int number)
-{
-    s_grids.remove(number);
-}
-
-ui::DataGrid* TFrm_Kolon_Ayarla::gridFor(int number)
-{
-    return s_grids.value(number);
-}
-
-TFrm_Kolon_Ayarla::TFrm_Kolon_Ayarla(QWidget* parent)
+TFrm_Kolon_Ayarla::TFrm_Kolon_Ayarla(ui::DataGrid* grid, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_list(new QListWidget(this))
+    , m_grid(grid)
 {
     setObjectName(QStringLiteral("Frm_Kolon_Ayarla"));
     setWindowTitle(QStringLiteral("Kolon Gizle/Göster"));
@@ -52,6 +35,11 @@ TFrm_Kolon_Ayarla::TFrm_Kolon_Ayarla(QWidget* parent)
 
 TFrm_Kolon_Ayarla::~TFrm_Kolon_Ayarla() = default;
 
+ui::DataGrid* TFrm_Kolon_Ayarla::grid() const
+{
+    return m_grid;
+}
+
 void TFrm_Kolon_Ayarla::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -62,7 +50,6 @@ void TFrm_Kolon_Ayarla::FormShow()
 {
     const QSignalBlocker blocker(m_list);
     m_list->clear();
-    m_grid = gridFor(Grid_No);
     if (!m_grid)
         return;
     for (int i = 0; i < m_grid->columnCount(); ++i) {

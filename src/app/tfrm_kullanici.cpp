@@ -1,6 +1,6 @@
 #include "app/tfrm_kullanici.h"
 
-#include "app/tfrm_datamodule_firma.h"
+#include "winsupport/tfrm_datamodule_firma.h"
 #include "core/passwordhash.h"
 #include "db/dataset.h"
 #include "db/query.h"

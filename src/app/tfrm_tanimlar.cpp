@@ -1,6 +1,6 @@
 #include "app/tfrm_tanimlar.h"
 
-#include "app/tfrm_datamodule.h"
+#include "winsupport/tfrm_datamodule.h"
 #include "db/dataset.h"
 #include "ui/fieldbinding.h"
 #include "ui/lookupbox.h"

@@ -1,7 +1,7 @@
 #include "masterdata/groupwindows.h"
 
-#include "app/rights.h"
-#include "app/tfrm_datamodule.h"
+#include "winsupport/rights.h"
+#include "winsupport/tfrm_datamodule.h"
 #include "db/dataset.h"
 #include "ui/dialogs.h"
 #include "ui/treelist.h"

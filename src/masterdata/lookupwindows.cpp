@@ -1,7 +1,7 @@
 #include "masterdata/lookupwindows.h"
 
-#include "app/rights.h"
-#include "app/tfrm_datamodule.h"
+#include "winsupport/rights.h"
+#include "winsupport/tfrm_datamodule.h"
 #include "db/dataset.h"
 #include "db/transaction.h"
 #include "ui/datagrid.h"

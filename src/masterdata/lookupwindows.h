@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/appcontext.h"
+#include "winsupport/appcontext.h"
+#include "winsupport/navigator.h"
 
 #include <QDialog>
 
@@ -16,9 +17,6 @@ class DataSet;
 namespace ui {
 class DataGrid;
 }
-
-// The nine lookup lists kept in windows of one design.
-enum class LookupKind { DepoTipi, Depo, IslemTipi, Uretici, StokTipi, Marka, Birim, Raf, SarfYeri };
 
 // Runs the window of a lookup list modally and returns its result
 // (QDialog::Accepted after "Kaydet", Rejected after "İptal").

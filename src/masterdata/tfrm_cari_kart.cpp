@@ -1,10 +1,11 @@
 #include "masterdata/tfrm_cari_kart.h"
 
-#include "app/rights.h"
-#include "app/tfrm_datamodule.h"
+#include "winsupport/rights.h"
+#include "winsupport/tfrm_datamodule.h"
 #include "db/dataset.h"
 #include "db/dberror.h"
 #include "masterdata/groupwindows.h"
+#include "ui/command.h"
 #include "ui/dialogs.h"
 #include "ui/enterastab.h"
 #include "ui/fieldbinding.h"
@@ -26,10 +27,10 @@ namespace kesif {
 TFrm_Cari_Kart::OpenMode TFrm_Cari_Kart::openMode = TFrm_Cari_Kart::OpenMode::Edit;
 
 TFrm_Cari_Kart::TFrm_Cari_Kart(AppContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_context(context)
-    , m_mode(openMode)
+    : CardWindow(context, openMode, context.dm->Tr_Edit1, {context.dm->Tbl_Cari_Kart}, parent)
 {
+    // Esc and the title bar's close button cancel, as "İptal" does.
+    setCloseCancels(true);
     setObjectName(QStringLiteral("Frm_Cari_Kart"));
     setWindowTitle(QStringLiteral("Cari Hesap Kartı"));
 
@@ -39,19 +40,14 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(AppContext& context, QWidget* parent)
     m_pages->addTab(buildContactPage(), QStringLiteral("İletişim Bilgisi"));
     m_pages->addTab(buildNotesPage(), QStringLiteral("Notlar"));
 
-    m_yeni = new QPushButton(QStringLiteral("Yeni"), this);
-    m_yeni->setObjectName(QStringLiteral("bt_yeni"));
-    m_kaydet = new QPushButton(QStringLiteral("Kaydet"), this);
-    m_kaydet->setObjectName(QStringLiteral("bt_kaydet"));
-    m_iptal = new QPushButton(QStringLiteral("İptal"), this);
-    m_iptal->setObjectName(QStringLiteral("bt_iptal"));
+    m_yeni = ui::commandButton(QStringLiteral("Yeni"), "bt_yeni", this, [this] { bt_yeniClick(); });
+    m_kaydet = saveButton(this);
+    m_iptal = cancelButton(this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_yeni);
     buttons->addStretch();
     buttons->addWidget(m_kaydet);
     buttons->addWidget(m_iptal);
-    for (QPushButton* b : {m_yeni, m_kaydet, m_iptal})
-        b->setAutoDefault(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -59,10 +55,7 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(AppContext& context, QWidget* parent)
     layout->addLayout(buttons);
     setFixedSize(457, 405);
 
-    connect(m_yeni, &QPushButton::clicked, this, &TFrm_Cari_Kart::bt_yeniClick);
-    connect(m_kaydet, &QPushButton::clicked, this, &TFrm_Cari_Kart::bt_kaydetClick);
-    connect(m_iptal, &QPushButton::clicked, this, &TFrm_Cari_Kart::bt_iptalClick);
-    connect(m_grupButton, &QToolButton::clicked, this, &TFrm_Cari_Kart::bt_cari_grupClick);
+    ui::onClick(m_grupButton, [this] { bt_cari_grupClick(); });
 
     // Enter in the group box goes on to the description; everywhere else it acts as Tab.
     m_grup->setProperty(ui::EnterAsTab::KeepsEnterProperty, true);
@@ -72,12 +65,7 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(AppContext& context, QWidget* parent)
 
 TFrm_Cari_Kart::~TFrm_Cari_Kart()
 {
-    if (m_closed)
-        return;
-    try {
-        FormClose();
-    } catch (const db::DbError&) {
-    }
+    closeOnce();
 }
 
 QLineEdit* TFrm_Cari_Kart::lineEdit(const char* name, const char* field, QWidget* parent)
@@ -93,7 +81,7 @@ QLineEdit* TFrm_Cari_Kart::lineEdit(const char* name, const char* field, QWidget
             edit->setMaxLength(size);
     }
     ui::FieldBinding::bind(edit, ds, column);
-    edit->setReadOnly(m_mode == OpenMode::View);
+    edit->setReadOnly(isViewOnly());
     return edit;
 }
 
@@ -103,7 +91,7 @@ QPlainTextEdit* TFrm_Cari_Kart::memoEdit(const char* name, const char* field, QW
     edit->setObjectName(QString::fromLatin1(name));
     edit->setTabChangesFocus(true);
     ui::FieldBinding::bind(edit, m_context.dm->Tbl_Cari_Kart, QString::fromLatin1(field));
-    edit->setReadOnly(m_mode == OpenMode::View);
+    edit->setReadOnly(isViewOnly());
     return edit;
 }
 
@@ -118,7 +106,7 @@ QWidget* TFrm_Cari_Kart::buildGeneralPage()
     m_grup->setObjectName(QStringLiteral("lk_cari_grup"));
     m_grup->setListSource(m_context.dm->Tbl_Cari_Grup, QStringLiteral("PR_ID"), QStringLiteral("PR_NAME"));
     m_grup->bind(m_context.dm->Tbl_Cari_Kart, QStringLiteral("CARI_GRUP_ID"));
-    m_grup->setEnabled(m_mode == OpenMode::Edit);
+    m_grup->setEnabled(mode() == OpenMode::Edit);
     m_grupButton = new QToolButton(page);
     m_grupButton->setObjectName(QStringLiteral("bt_cari_grup"));
     m_grupButton->setText(QStringLiteral("..."));
@@ -178,16 +166,50 @@ void TFrm_Cari_Kart::prepareNewAccount(TFrm_DataModule& dm)
     db::DataSet* ds = dm.Tbl_Cari_Kart;
     ds->close();
     ds->setMayModify(true);
-    ds->setSelectSql(QStringLiteral("Select * from CARI"));
+    ds->setParam(QStringLiteral("ID"), QVariant());
     ds->open();
     ds->append();
     ds->post();
 }
 
-int TFrm_Cari_Kart::showCard(AppContext& context, QWidget* parent, OpenMode mode)
+void TFrm_Cari_Kart::prepareAccount(TFrm_DataModule& dm, qint64 id, OpenMode mode)
+{
+    db::DataSet* ds = dm.Tbl_Cari_Kart;
+    ds->close();
+    ds->setMayModify(mode != OpenMode::View);
+    ds->setParam(QStringLiteral("ID"), id);
+    ds->open();
+}
+
+bool TFrm_Cari_Kart::prepareCopy(TFrm_DataModule& dm, qint64 sourceId)
+{
+    prepareAccount(dm, sourceId, OpenMode::Edit);
+    db::DataSet* card = dm.Tbl_Cari_Kart;
+    // An account another user deleted meanwhile: nothing to copy.
+    if (card->isEmpty())
+        return false;
+    const int source = card->currentRow();
+    QVector<QVariant> values;
+    for (int column = 0; column < card->fields().size(); ++column)
+        values << card->value(source, column);
+    // Every column but the key, which the new row drew from the generator.
+    card->insert();
+    const int keyColumn = card->fieldIndex(card->keyField());
+    for (int column = 0; column < values.size(); ++column) {
+        if (column != keyColumn)
+            card->setValue(column, values[column]);
+    }
+    card->post();
+    card->edit();
+    return true;
+}
+
+int TFrm_Cari_Kart::showCard(AppContext& context, QWidget* parent, OpenMode mode, const std::function<void()>& onSaved)
 {
     openMode = mode;
     TFrm_Cari_Kart card(context, parent);
+    if (onSaved)
+        connect(&card, &CardWindow::saved, &card, onSaved);
     return ui::Dialogs::exec(&card);
 }
 
@@ -213,7 +235,7 @@ void TFrm_Cari_Kart::FormShow()
     if (!m_context.dm->Tbl_Cari_Grup->isOpen())
         m_context.dm->Tbl_Cari_Grup->open();
     m_pages->setCurrentIndex(0);
-    if (m_mode == OpenMode::View) {
+    if (isViewOnly()) {
         m_yeni->setEnabled(false);
         m_kaydet->setEnabled(false);
     } else {
@@ -236,7 +258,7 @@ bool TFrm_Cari_Kart::eventFilter(QObject* watched, QEvent* event)
 
 void TFrm_Cari_Kart::bt_yeniClick()
 {
-    if (m_mode == OpenMode::View)
+    if (isViewOnly())
         return;
     if (!hasRight(*m_context.firma, Right::Ekle, this))
         return;
@@ -251,29 +273,11 @@ void TFrm_Cari_Kart::bt_yeniClick()
     ds->post();
 }
 
-void TFrm_Cari_Kart::bt_kaydetClick()
+void TFrm_Cari_Kart::afterSave()
 {
-    if (m_mode == OpenMode::View)
-        return;
-    TFrm_DataModule* dm = m_context.dm;
-    ui::FieldBinding::commitAll(this);
-    dm->Tbl_Cari_Kart->post();
-    dm->Tr_Edit1->commitRetaining();
-    if (dm->Tbl_Cari_Liste->isOpen())
-        dm->Tbl_Cari_Liste->reopen();
-    if (dm->Tbl_Cari_Lkp->isOpen())
-        dm->Tbl_Cari_Lkp->reopen();
-    m_finished = true;
-    accept();
-}
-
-void TFrm_Cari_Kart::bt_iptalClick()
-{
-    TFrm_DataModule* dm = m_context.dm;
-    dm->Tbl_Cari_Kart->cancel();
-    dm->Tr_Edit1->rollbackRetaining();
-    m_finished = true;
-    QDialog::reject();
+    // The account can be chosen at once in the voucher and estimate windows.
+    if (m_context.dm->Tbl_Cari_Lkp->isOpen())
+        m_context.dm->Tbl_Cari_Lkp->reopen();
 }
 
 void TFrm_Cari_Kart::bt_cari_grupClick()
@@ -283,25 +287,10 @@ void TFrm_Cari_Kart::bt_cari_grupClick()
     openGroupWindow(m_context, GroupTree::Cari, this);
 }
 
-void TFrm_Cari_Kart::reject()
-{
-    // Esc or closing the window by other means cancels, as "İptal" does.
-    if (!m_finished)
-        bt_iptalClick();
-}
-
-void TFrm_Cari_Kart::done(int result)
-{
-    if (!m_closed)
-        FormClose();
-    QDialog::done(result);
-}
-
 void TFrm_Cari_Kart::FormClose()
 {
-    m_closed = true;
     db::DataSet* ds = m_context.dm->Tbl_Cari_Kart;
-    if (m_mode == OpenMode::View)
+    if (isViewOnly())
         ds->setMayModify(true);
     openMode = OpenMode::Edit;
     ds->close();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/appcontext.h"
+#include "winsupport/cardwindow.h"
 
-#include <QDialog>
+#include <functional>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,11 +22,11 @@ class LookupBox;
 // loads an account itself: its opener prepares Tbl_Cari_Kart and makes the row
 // to edit current there. Everything the card writes stays in the card
 // transaction Tr_Edit1 until "Kaydet" commits or "İptal" rolls it back.
-class TFrm_Cari_Kart : public QDialog
+class TFrm_Cari_Kart : public CardWindow
 {
     Q_OBJECT
 public:
-    enum class OpenMode { Edit, View };
+    using OpenMode = CardWindow::Mode;
     // Set by the opener before creating the card; reset to Edit when the card closes.
     static OpenMode openMode;
 
@@ -35,23 +35,25 @@ public:
 
     // Openers' steps, shared by the account list and the voucher and estimate
     // windows.
-    // Tbl_Cari_Kart over every account, with a new empty account inserted and
-    // posted at once (inside the card transaction).
+    // Tbl_Cari_Kart on a new empty account inserted and posted at once
+    // (inside the card transaction) ...
     static void prepareNewAccount(TFrm_DataModule& dm);
+    // ... or on one account by its key, editable or view-only ...
+    static void prepareAccount(TFrm_DataModule& dm, qint64 id, OpenMode mode);
+    // ... or on a stored copy of one account, in edit (false when it is gone).
+    static bool prepareCopy(TFrm_DataModule& dm, qint64 sourceId);
     // Sets the opening mode and shows the card modally; returns its result
-    // (Accepted after "Kaydet").
-    static int showCard(AppContext& context, QWidget* parent, OpenMode mode);
+    // (Accepted after "Kaydet"). onSaved runs when it saves.
+    static int showCard(AppContext& context, QWidget* parent, OpenMode mode,
+                        const std::function<void()>& onSaved = {});
     // The small button beside the account box of the voucher and estimate
     // windows: the add right, then a new account on the card. The card re-reads
     // Tbl_Cari_Lkp when it saves, so the account can be chosen there at once.
     static int openNewAccount(AppContext& context, QWidget* parent);
 
     void bt_yeniClick();
-    void bt_kaydetClick();
-    void bt_iptalClick();
     void bt_cari_grupClick();
 
-    OpenMode mode() const { return m_mode; }
     QTabWidget* pages() const { return m_pages; }
     QLineEdit* koduEdit() const { return m_kodu; }
     QPlainTextEdit* aciklamaEdit() const { return m_aciklama; }
@@ -63,8 +65,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void done(int result) override;
-    void reject() override;
+    void afterSave() override;
+    void FormClose() override;
 
 private:
     QWidget* buildGeneralPage();
@@ -73,10 +75,7 @@ private:
     QLineEdit* lineEdit(const char* name, const char* field, QWidget* parent);
     QPlainTextEdit* memoEdit(const char* name, const char* field, QWidget* parent);
     void FormShow();
-    void FormClose();
 
-    AppContext& m_context;
-    const OpenMode m_mode;
     QTabWidget* m_pages = nullptr;
     QLineEdit* m_kodu = nullptr;
     ui::LookupBox* m_grup = nullptr;
@@ -87,8 +86,6 @@ private:
     QPushButton* m_kaydet = nullptr;
     QPushButton* m_iptal = nullptr;
     bool m_shown = false;
-    bool m_finished = false;  // "Kaydet" or "İptal" has run
-    bool m_closed = false;    // FormClose has run
 };
 
 } // namespace kesif

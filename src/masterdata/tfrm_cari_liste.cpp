@@ -1,17 +1,17 @@
 #include "masterdata/tfrm_cari_liste.h"
 
-#include "core/criteria.h"
-#include "app/rights.h"
-#include "app/tfrm_datamodule.h"
-#include "db/dberror.h"
+#include "db/conditions.h"
+#include "db/dataset.h"
 #include "db/memtable.h"
 #include "db/query.h"
+#include "db/transaction.h"
 #include "masterdata/tfrm_cari_kart.h"
 #include "ui/datagrid.h"
-#include "ui/buttons.h"
 #include "ui/dialogs.h"
 #include "ui/fieldbinding.h"
 #include "ui/lookupbox.h"
+#include "winsupport/rights.h"
+#include "winsupport/tfrm_datamodule.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace kesif {
 
@@ -40,16 +39,11 @@ QVector<db::FieldInfo> criteriaFields()
             {kSorguSirala, db::FieldType::Integer, 0, 0}};
 }
 
-
 QList<ui::GridColumn> listColumns()
 {
     auto col = [](const char* field, const char* caption, int width) {
-        ui::GridColumn c;
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromUtf8(caption);
-        c.width = width;
-        c.filterable = true;
-        return c;
+        return ui::gridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), ui::ColumnKind::Text, width)
+            .filterableByHeader();
     };
     return {col("KODU", "Cari Kodu", 110), col("UNVANI", "Cari Ünvanı", 280), col("PR_NAME", "Cari Grup", 140),
             col("TELEFON_1", "Telefon 1", 110), col("TELEFON_2", "Telefon 2", 110)};
@@ -58,82 +52,45 @@ QList<ui::GridColumn> listColumns()
 } // namespace
 
 TFrm_Cari_Liste::TFrm_Cari_Liste(AppContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_context(context)
-    , m_sorgu(new db::MemTable(criteriaFields(), this))
+    : ListWindow(context, QStringLiteral("Frm_Cari_Liste"), QStringLiteral("Cari Hesaplar"), parent)
 {
-    setObjectName(QStringLiteral("Frm_Cari_Liste"));
-    setWindowTitle(QStringLiteral("Cari Hesaplar"));
-    m_sorgu->setObjectName(QStringLiteral("Tbl_Sorgu"));
+    addTitleBand(QStringLiteral("CARİ HESAPLAR"));
+    ListPanel* list = panel();
+    list->setCriteriaFields(criteriaFields());
+    list->criteria()->setValue(kSorguSirala, 1);
+    m_context.dm->Tbl_Cari_Grup->open();
+    list->setCriteriaPanel(buildCriteria());
+    list->setGrid(QStringLiteral("grd_cari"), listColumns(), QStringLiteral("Tbl_Cari_Liste"));
+    list->setStatement([this] { return statement(); });
 
-    TFrm_DataModule* dm = m_context.dm;
-    m_sorgu->setValue(kSorguSirala, 1);
-    dm->Tbl_Cari_Grup->open();
-    // Empty until the first query.
-    dm->Tbl_Cari_Liste->close();
-
-    m_grid = new ui::DataGrid(this);
-    m_grid->setObjectName(QStringLiteral("grd_cari"));
-    m_grid->setDataSet(dm->Tbl_Cari_Liste, listColumns(), dm->para_ondalik_format, dm->miktar_ondalik_format);
-    m_grid->setReadOnly(true);
-    m_grid->setHorizontalLinesOnly(true);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(buildHeader());
-    layout->addWidget(buildCriteria());
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(buildActions());
+    addAction(QStringLiteral("Yeni"), "bt_yeni", [this] { bt_yeniClick(); });
+    addAction(QStringLiteral("Kopyala"), "bt_kopyala", [this] { bt_kopyalaClick(); });
+    addAction(QStringLiteral("Düzenle"), "bt_duzenle", [this] { bt_duzenleClick(); });
+    addAction(QStringLiteral("İncele"), "bt_incele", [this] { bt_inceleClick(); });
+    addAction(QStringLiteral("Sil"), "bt_sil", [this] { bt_silClick(); });
+    addAction(QStringLiteral("Excel'e Aktar >>"), "bt_excel_aktar", [this] { bt_excelClick(); });
     setFixedSize(784, 564);
 }
 
-TFrm_Cari_Liste::~TFrm_Cari_Liste()
-{
-    if (m_closed)
-        return;
-    try {
-        FormClose();
-    } catch (const db::DbError&) {
-    }
-}
-
-QWidget* TFrm_Cari_Liste::buildHeader()
-{
-    auto* strip = new QFrame(this);
-    strip->setObjectName(QStringLiteral("pn_baslik"));
-    strip->setFrameShape(QFrame::StyledPanel);
-    auto* title = new QLabel(QStringLiteral("CARİ HESAPLAR"), strip);
-    title->setObjectName(QStringLiteral("lb_baslik"));
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.4);
-    title->setFont(f);
-    QPushButton* kapat = ui::commandButton(QStringLiteral("KAPAT"), "bt_kapat", strip);
-    connect(kapat, &QPushButton::clicked, this, &QDialog::close);
-    auto* row = new QHBoxLayout(strip);
-    row->addWidget(title);
-    row->addStretch();
-    row->addWidget(kapat);
-    return strip;
-}
+TFrm_Cari_Liste::~TFrm_Cari_Liste() = default;
 
 QWidget* TFrm_Cari_Liste::buildCriteria()
 {
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("pn_kriter"));
+    db::MemTable* sorgu = Tbl_Sorgu();
     m_kodu = new QLineEdit(panel);
     m_kodu->setObjectName(QStringLiteral("ed_kodu"));
     m_kodu->setMaxLength(50);
-    ui::FieldBinding::bind(m_kodu, m_sorgu, kSorguKodu);
+    ui::FieldBinding::bind(m_kodu, sorgu, kSorguKodu);
     m_unvani = new QLineEdit(panel);
     m_unvani->setObjectName(QStringLiteral("ed_unvani"));
     m_unvani->setMaxLength(250);
-    ui::FieldBinding::bind(m_unvani, m_sorgu, kSorguUnvani);
+    ui::FieldBinding::bind(m_unvani, sorgu, kSorguUnvani);
     m_grup = new ui::LookupBox(panel);
     m_grup->setObjectName(QStringLiteral("lk_grup"));
     m_grup->setListSource(m_context.dm->Tbl_Cari_Grup, QStringLiteral("PR_ID"), QStringLiteral("PR_NAME"));
-    m_grup->bind(m_sorgu, kSorguGrup);
+    m_grup->bind(sorgu, kSorguGrup);
 
     // "Sıralama": 1 by code, 2 by title.
     auto* sirala = new QWidget(panel);
@@ -150,7 +107,7 @@ QWidget* TFrm_Cari_Liste::buildCriteria()
     radios->addWidget(m_kodaGore);
     radios->addWidget(m_unvanaGore);
     ui::FieldBinding* binding = ui::FieldBinding::bindCustom(
-        sirala, m_sorgu, kSorguSirala,
+        sirala, sorgu, kSorguSirala,
         [group]() -> QVariant {
             const int id = group->checkedId();
             return id > 0 ? QVariant(qint64(id)) : QVariant();
@@ -173,8 +130,7 @@ QWidget* TFrm_Cari_Liste::buildCriteria()
     });
     binding->refresh();
 
-    QPushButton* sorgula = ui::commandButton(QStringLiteral("Sorgula"), "bt_sorgula", panel);
-    connect(sorgula, &QPushButton::clicked, this, &TFrm_Cari_Liste::bt_sorgulaClick);
+    QPushButton* sorgula = command(QStringLiteral("Sorgula"), "bt_sorgula", panel, [this] { bt_sorgulaClick(); });
 
     auto* grid = new QGridLayout(panel);
     grid->addWidget(new QLabel(QStringLiteral("Kodu "), panel), 0, 0);
@@ -191,59 +147,17 @@ QWidget* TFrm_Cari_Liste::buildCriteria()
     return panel;
 }
 
-QWidget* TFrm_Cari_Liste::buildActions()
+SelectStatement TFrm_Cari_Liste::statement() const
 {
-    auto* bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("pn_islemler"));
-    auto* row = new QHBoxLayout(bar);
-    const auto add = [&](const QString& text, const char* name, void (TFrm_Cari_Liste::*handler)()) {
-        QPushButton* b = ui::commandButton(text, name, bar);
-        connect(b, &QPushButton::clicked, this, handler);
-        row->addWidget(b);
-    };
-    add(QStringLiteral("Yeni"), "bt_yeni", &TFrm_Cari_Liste::bt_yeniClick);
-    add(QStringLiteral("Kopyala"), "bt_kopyala", &TFrm_Cari_Liste::bt_kopyalaClick);
-    add(QStringLiteral("Düzenle"), "bt_duzenle", &TFrm_Cari_Liste::bt_duzenleClick);
-    add(QStringLiteral("İncele"), "bt_incele", &TFrm_Cari_Liste::bt_inceleClick);
-    add(QStringLiteral("Sil"), "bt_sil", &TFrm_Cari_Liste::bt_silClick);
-    add(QStringLiteral("Excel'e Aktar >>"), "bt_excel_aktar", &TFrm_Cari_Liste::bt_excel_aktarClick);
-    row->addStretch();
-    return bar;
-}
-
-void TFrm_Cari_Liste::bt_sorgulaClick()
-{
-    db::DataSet* list = m_context.dm->Tbl_Cari_Liste;
-    // 1. The criteria as typed; the result closed and its statement cleared.
-    ui::FieldBinding::commitAll(this);
-    m_sorgu->post();
-    list->close();
-    list->setSelectSql(QString());
-
-    // 2. Accounts with their group names.
+    // Accounts with their group names; one condition per filled criterion.
     QString sql = QStringLiteral("SELECT cari.*,cari_grup.pr_name from CARI "
                                  "left outer join cari_grup on (cari.cari_grup_id = cari_grup.pr_id) ");
-    // 3. One condition per filled criterion; what was typed travels as a parameter.
-    QStringList conditions;
-    const QString kodu = m_sorgu->field(kSorguKodu).asString();
-    if (!kodu.isEmpty()) {
-        conditions << QStringLiteral("upper(kodu) LIKE cast(:KODU as varchar(1000))");
-        list->setParam(QStringLiteral("KODU"), containsPattern(kodu));
-    }
-    const QString unvani = m_sorgu->field(kSorguUnvani).asString();
-    if (!unvani.isEmpty()) {
-        conditions << QStringLiteral("upper(UNVANI) LIKE cast(:UNVANI as varchar(1000))");
-        list->setParam(QStringLiteral("UNVANI"), containsPattern(unvani));
-    }
-    const QVariant grup = m_sorgu->value(kSorguGrup);
-    if (!grup.isNull()) {
-        conditions << QStringLiteral("CARI_GRUP_ID = :GRUP_ID");
-        list->setParam(QStringLiteral("GRUP_ID"), grup);
-    }
-    if (!conditions.isEmpty())
-        sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
-    // 4. The ordering.
-    switch (m_sorgu->field(kSorguSirala).asInt(0)) {
+    db::ConditionBuilder where(*Tbl_Sorgu());
+    where.contains(kSorguKodu, QStringLiteral("kodu"))
+        .contains(kSorguUnvani, QStringLiteral("UNVANI"))
+        .inGroup(kSorguGrup, QStringLiteral("CARI_GRUP_ID"));
+    sql += where.whereClause();
+    switch (Tbl_Sorgu()->field(kSorguSirala).asInt(0)) {
     case 1:
         sql += QStringLiteral(" order by kodu collate pxw_turk");
         break;
@@ -253,37 +167,13 @@ void TFrm_Cari_Liste::bt_sorgulaClick()
     default:
         break;
     }
-    // 5.
-    list->setSelectSql(sql);
-    list->open();
+    return {sql, where.params()};
 }
 
-bool TFrm_Cari_Liste::hasFocusedRow(const QString& emptyMessage)
+void TFrm_Cari_Liste::showCard(bool viewOnly)
 {
-    db::DataSet* list = m_context.dm->Tbl_Cari_Liste;
-    if (!list->isOpen())
-        return false;
-    if (list->isEmpty() || list->currentRow() < 0) {
-        ui::Dialogs::information(this, emptyMessage);
-        return false;
-    }
-    return true;
-}
-
-void TFrm_Cari_Liste::openFocusedAccount(bool viewOnly)
-{
-    db::DataSet* card = m_context.dm->Tbl_Cari_Kart;
-    card->close();
-    card->setMayModify(!viewOnly);
-    card->setSelectSql(QStringLiteral("Select * from CARI where  ID = :ID"));
-    card->setParam(QStringLiteral("ID"), m_context.dm->Tbl_Cari_Liste->value(QStringLiteral("ID")));
-    card->open();
-}
-
-void TFrm_Cari_Liste::rereadList()
-{
-    if (m_context.dm->Tbl_Cari_Liste->isOpen())
-        m_context.dm->Tbl_Cari_Liste->reopen();
+    TFrm_Cari_Kart::showCard(m_context, this, viewOnly ? TFrm_Cari_Kart::OpenMode::View : TFrm_Cari_Kart::OpenMode::Edit,
+                             [this] { rereadList(); });
 }
 
 void TFrm_Cari_Liste::bt_yeniClick()
@@ -291,7 +181,7 @@ void TFrm_Cari_Liste::bt_yeniClick()
     if (!hasRight(*m_context.firma, Right::Ekle, this))
         return;
     TFrm_Cari_Kart::prepareNewAccount(*m_context.dm);
-    TFrm_Cari_Kart::showCard(m_context, this, TFrm_Cari_Kart::OpenMode::Edit);
+    showCard(false);
     rereadList();
 }
 
@@ -299,34 +189,13 @@ void TFrm_Cari_Liste::bt_kopyalaClick()
 {
     if (!hasRight(*m_context.firma, Right::Ekle, this))
         return;
-    if (!hasFocusedRow(QStringLiteral("Kayıt bulunamadı !")))
+    if (!panel()->requireFocusedRow(QStringLiteral("Kayıt bulunamadı !")))
         return;
-    const QVariant id = m_context.dm->Tbl_Cari_Liste->value(QStringLiteral("ID"));
-    db::DataSet* card = m_context.dm->Tbl_Cari_Kart;
-    card->close();
-    card->setMayModify(true);
-    card->setSelectSql(QStringLiteral("Select * from CARI"));
-    card->open();
-    // An account another user deleted meanwhile: nothing to copy (rather than
-    // copying whatever row happens to be current).
-    if (!card->locate(QStringLiteral("ID"), id)) {
+    if (!TFrm_Cari_Kart::prepareCopy(*m_context.dm, panel()->focusedId())) {
         ui::Dialogs::information(this, QStringLiteral("Kayıt bulunamadı !"));
         return;
     }
-    const int source = card->currentRow();
-    QVector<QVariant> values;
-    for (int column = 0; column < card->fields().size(); ++column)
-        values << card->value(source, column);
-    // Every column but the key, which the new row drew from the generator.
-    card->insert();
-    const int keyColumn = card->fieldIndex(card->keyField());
-    for (int column = 0; column < values.size(); ++column) {
-        if (column != keyColumn)
-            card->setValue(column, values[column]);
-    }
-    card->post();
-    card->edit();
-    TFrm_Cari_Kart::showCard(m_context, this, TFrm_Cari_Kart::OpenMode::Edit);
+    showCard(false);
     rereadList();
 }
 
@@ -334,10 +203,10 @@ void TFrm_Cari_Liste::bt_duzenleClick()
 {
     if (!hasRight(*m_context.firma, Right::Degistir, this))
         return;
-    if (!hasFocusedRow(QStringLiteral("Kayıt bulunumadı !")))
+    if (!panel()->requireFocusedRow(QStringLiteral("Kayıt bulunumadı !")))
         return;
-    openFocusedAccount(false);
-    TFrm_Cari_Kart::showCard(m_context, this, TFrm_Cari_Kart::OpenMode::Edit);
+    TFrm_Cari_Kart::prepareAccount(*m_context.dm, panel()->focusedId(), TFrm_Cari_Kart::OpenMode::Edit);
+    showCard(false);
     rereadList();
 }
 
@@ -345,46 +214,27 @@ void TFrm_Cari_Liste::bt_inceleClick()
 {
     if (!hasRight(*m_context.firma, Right::Incele, this))
         return;
-    if (!hasFocusedRow(QStringLiteral("Kayıt bulunumadı !")))
+    if (!panel()->requireFocusedRow(QStringLiteral("Kayıt bulunumadı !")))
         return;
-    openFocusedAccount(true);
-    TFrm_Cari_Kart::showCard(m_context, this, TFrm_Cari_Kart::OpenMode::View);
+    TFrm_Cari_Kart::prepareAccount(*m_context.dm, panel()->focusedId(), TFrm_Cari_Kart::OpenMode::View);
+    showCard(true);
 }
 
 void TFrm_Cari_Liste::bt_silClick()
 {
     if (!hasRight(*m_context.firma, Right::Sil, this))
         return;
-    if (!hasFocusedRow(QStringLiteral("Kayıt bulunumadı !")))
+    if (!panel()->requireFocusedRow(QStringLiteral("Kayıt bulunumadı !")))
         return;
     if (!ui::Dialogs::ask(this, QStringLiteral("Dikkat"), QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"),
                           ui::MsgIcon::Warning))
         return;
     TFrm_DataModule* dm = m_context.dm;
     // Only the account row: vouchers and estimates keep pointing to its key.
-    db::Query::exec(dm->IBDatabase, dm->Tbl_Genel->transaction(), QStringLiteral(" delete from CARI where ID =:PR_ID"),
-                    {{QStringLiteral("PR_ID"), dm->Tbl_Cari_Liste->value(QStringLiteral("ID"))}});
-    dm->Tbl_Genel->transaction()->commitRetaining();
+    db::Query::exec(dm->IBDatabase, dm->Tr_Edit, QStringLiteral(" delete from CARI where ID =:PR_ID"),
+                    {{QStringLiteral("PR_ID"), panel()->focusedId()}});
+    dm->Tr_Edit->commitRetaining();
     rereadList();
-}
-
-void TFrm_Cari_Liste::bt_excel_aktarClick()
-{
-    m_grid->exportWithDialog(this);
-}
-
-void TFrm_Cari_Liste::done(int result)
-{
-    if (!m_closed)
-        FormClose();
-    QDialog::done(result);
-}
-
-void TFrm_Cari_Liste::FormClose()
-{
-    m_closed = true;
-    m_sorgu->close();
-    m_context.dm->Tbl_Cari_Liste->close();
 }
 
 } // namespace kesif

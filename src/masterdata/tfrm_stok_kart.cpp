@@ -1,18 +1,19 @@
 #include "masterdata/tfrm_stok_kart.h"
 
-#include "app/rights.h"
-#include "app/tfrm_datamodule.h"
-#include "app/tfrm_datamodule_firma.h"
+#include "winsupport/rights.h"
+#include "winsupport/tfrm_datamodule.h"
+#include "winsupport/tfrm_datamodule_firma.h"
+#include "winsupport/navigator.h"
 #include "core/decimal.h"
 #include "core/ean13.h"
 #include "core/numberformat.h"
 #include "db/dataset.h"
+#include "db/query.h"
 #include "masterdata/groupwindows.h"
 #include "masterdata/lookupwindows.h"
-#include "masterdata/tfrm_depo_durum.h"
 #include "masterdata/tfrm_resim_goster.h"
-#include "masterdata/tfrm_stok_liste.h"
 #include "ui/datagrid.h"
+#include "ui/command.h"
 #include "ui/dialogs.h"
 #include "ui/enterastab.h"
 #include "ui/fieldbinding.h"
@@ -87,9 +88,8 @@ ui::GridColumn column(const char* field, const QString& caption, ui::ColumnKind 
 TFrm_Stok_Kart::OpenMode TFrm_Stok_Kart::openMode = TFrm_Stok_Kart::OpenMode::Edit;
 
 TFrm_Stok_Kart::TFrm_Stok_Kart(AppContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_context(context)
-    , m_viewOnly(openMode == OpenMode::View)
+    : CardWindow(context, openMode, context.dm->Tr_Edit1, {context.dm->Tbl_Stok_Kart, context.dm->Tbl_Stok_Barkod},
+                 parent)
 {
     setObjectName(QStringLiteral("Frm_Stok_Kart"));
     setWindowTitle(QStringLiteral("Ürün Kartı"));
@@ -109,10 +109,10 @@ TFrm_Stok_Kart::TFrm_Stok_Kart(AppContext& context, QWidget* parent)
     m_pages->addTab(buildPicturePage(), QStringLiteral("Ürün Resmi"));
     m_pages->addTab(buildNotesPage(), QStringLiteral("Notlar"));
 
-    m_yeni = button("bt_yeni", QStringLiteral("Yeni"));
-    QPushButton* depoDurum = button("bt_depo_durum", QStringLiteral("Depo Durum"));
-    m_kaydet = button("bt_kaydet", QStringLiteral("Kaydet"));
-    QPushButton* iptal = button("bt_iptal", QStringLiteral("İptal"));
+    m_yeni = button("bt_yeni", QStringLiteral("Yeni"), [this] { bt_yeniClick(); });
+    QPushButton* depoDurum = button("bt_depo_durum", QStringLiteral("Depo Durum"), [this] { bt_depo_durumClick(); });
+    m_kaydet = saveButton(this);
+    QPushButton* iptal = cancelButton(this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_yeni);
     bottom->addWidget(depoDurum);
@@ -124,31 +124,99 @@ TFrm_Stok_Kart::TFrm_Stok_Kart(AppContext& context, QWidget* parent)
     layout->addLayout(bottom);
     resize(560, 520);
 
-    connect(m_yeni, &QPushButton::clicked, this, &TFrm_Stok_Kart::bt_yeniClick);
-    connect(depoDurum, &QPushButton::clicked, this, &TFrm_Stok_Kart::bt_depo_durumClick);
-    connect(m_kaydet, &QPushButton::clicked, this, &TFrm_Stok_Kart::bt_kaydetClick);
-    connect(iptal, &QPushButton::clicked, this, &TFrm_Stok_Kart::bt_iptalClick);
-
     ui::EnterAsTab::install(this);
     applyMode();
 }
 
 TFrm_Stok_Kart::~TFrm_Stok_Kart()
 {
-    try {
-        FormClose();
-    } catch (...) {
+    closeOnce();
+}
+
+void TFrm_Stok_Kart::prepareNewStock(TFrm_DataModule& dm)
+{
+    dm.Tbl_Stok_Kart->close();
+    dm.Tbl_Stok_Kart->setParam(QStringLiteral("ID"), QVariant());
+    dm.Tbl_Stok_Kart->open();
+    dm.Tbl_Stok_Kart->append();
+    dm.Tbl_Stok_Kart->post();
+}
+
+void TFrm_Stok_Kart::prepareStock(TFrm_DataModule& dm, qint64 id, OpenMode mode)
+{
+    dm.Tbl_Stok_Kart->close();
+    if (mode == OpenMode::View) {
+        dm.Tbl_Stok_Barkod->close();
+        dm.Tbl_Stok_Kart->setMayModify(false);
+        dm.Tbl_Stok_Barkod->setMayModify(false);
     }
+    dm.Tbl_Stok_Kart->setParam(QStringLiteral("ID"), id);
+    dm.Tbl_Stok_Kart->open();
+}
+
+bool TFrm_Stok_Kart::prepareCopy(TFrm_DataModule& dm, qint64 sourceId)
+{
+    // The source stock, read by its key: walking the whole table to it would
+    // read every stock's picture on the way.
+    prepareStock(dm, sourceId, OpenMode::Edit);
+    db::DataSet* kart = dm.Tbl_Stok_Kart;
+    if (kart->isEmpty())
+        return false;
+
+    // A new stock with every column of the source but its key, stored at once
+    // and back in edit.
+    QVector<QVariant> source;
+    for (int i = 0; i < kart->fields().size(); ++i)
+        source << kart->value(kart->currentRow(), i);
+    kart->append();
+    const int keyColumn = kart->fieldIndex(QStringLiteral("ID"));
+    for (int i = 0; i < source.size(); ++i) {
+        if (i != keyColumn)
+            kart->setValue(i, source[i]);
+    }
+    kart->post();
+    kart->edit();
+    const qint64 newId = kart->field(QStringLiteral("ID")).asInt();
+
+    // The source's extra barcodes, copied onto the new stock.
+    db::DataSet* barkodlar = dm.Tbl_Stok_Barkod;
+    if (!barkodlar->isOpen())
+        barkodlar->open();
+    db::Query extra(dm.IBDatabase, dm.Tr_Edit1, QStringLiteral("select * from barkod where stok_id=:p1"));
+    extra.bind(QStringLiteral("p1"), sourceId);
+    extra.open();
+    bool copied = false;
+    while (extra.next()) {
+        barkodlar->append();
+        barkodlar->setValue(QStringLiteral("STOK_ID"), newId);
+        for (const char* column : {"BARKOD", "BIRIM", "KATSAYI"})
+            barkodlar->setValue(QString::fromLatin1(column), extra.value(QString::fromLatin1(column)));
+        barkodlar->post();
+        copied = true;
+    }
+    extra.close();
+    if (copied) {
+        barkodlar->reopen();
+        if (!barkodlar->isEmpty())
+            barkodlar->edit();
+    }
+    return true;
+}
+
+int TFrm_Stok_Kart::showCard(AppContext& context, QWidget* parent, OpenMode mode, const std::function<void()>& onSaved)
+{
+    openMode = mode;
+    TFrm_Stok_Kart card(context, parent);
+    if (onSaved)
+        connect(&card, &CardWindow::saved, &card, onSaved);
+    return ui::Dialogs::exec(&card);
 }
 
 // ---- Building the pages ----
 
-QPushButton* TFrm_Stok_Kart::button(const char* name, const QString& caption)
+QPushButton* TFrm_Stok_Kart::button(const char* name, const QString& caption, std::function<void()> handler)
 {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
+    return ui::commandButton(caption, name, this, std::move(handler));
 }
 
 QLineEdit* TFrm_Stok_Kart::textBox(const char* name, const QString& column)
@@ -216,9 +284,8 @@ QWidget* TFrm_Stok_Kart::buildGeneralPage()
 
     // A lookup box with the small button that opens its list's window.
     const auto withButton = [this](QWidget* box, const char* buttonName, auto&& open) {
-        QPushButton* b = button(buttonName, QStringLiteral("+"));
+        QPushButton* b = button(buttonName, QStringLiteral("+"), open);
         b->setFixedWidth(28);
-        connect(b, &QPushButton::clicked, this, open);
         auto* row = new QHBoxLayout;
         row->addWidget(box, 1);
         row->addWidget(b);
@@ -247,8 +314,8 @@ QWidget* TFrm_Stok_Kart::buildGeneralPage()
     form->addRow(QStringLiteral("Üretici Kodu :"), textBox("ed_uretici_kodu", QStringLiteral("URETICI_KODU")));
 
     m_barkod = textBox("ed_barkod", QStringLiteral("BARKOD"));
-    QPushButton* generate = button("bt_otomatik_barkod", QStringLiteral("Otomatik Barkod Oluştur"));
-    connect(generate, &QPushButton::clicked, this, &TFrm_Stok_Kart::bt_otomatik_barkodClick);
+    QPushButton* generate = button("bt_otomatik_barkod", QStringLiteral("Otomatik Barkod Oluştur"),
+                                   [this] { bt_otomatik_barkodClick(); });
     m_changeButtons << generate;
     auto* barkodRow = new QHBoxLayout;
     barkodRow->addWidget(m_barkod, 1);
@@ -311,12 +378,10 @@ QWidget* TFrm_Stok_Kart::buildBarcodePage()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("ts_barkod"));
 
-    QPushButton* add = button("bt_barkod_ekle", QStringLiteral("Barkod Ekle"));
-    QPushButton* remove = button("bt_barkod_sil", QStringLiteral("Barkod Sil"));
-    QPushButton* generate = button("bt_otomatik_barkod2", QStringLiteral("Otomatik Barkod Oluştur"));
-    connect(add, &QPushButton::clicked, this, &TFrm_Stok_Kart::bt_barkod_ekleClick);
-    connect(remove, &QPushButton::clicked, this, &TFrm_Stok_Kart::bt_barkod_silClick);
-    connect(generate, &QPushButton::clicked, this, &TFrm_Stok_Kart::bt_otomatik_barkod2Click);
+    QPushButton* add = button("bt_barkod_ekle", QStringLiteral("Barkod Ekle"), [this] { bt_barkod_ekleClick(); });
+    QPushButton* remove = button("bt_barkod_sil", QStringLiteral("Barkod Sil"), [this] { bt_barkod_silClick(); });
+    QPushButton* generate = button("bt_otomatik_barkod2", QStringLiteral("Otomatik Barkod Oluştur"),
+                                   [this] { bt_otomatik_barkod2Click(); });
     m_changeButtons << add << remove << generate;
 
     using ui::ColumnKind;
@@ -369,7 +434,7 @@ QWidget* TFrm_Stok_Kart::buildPicturePage()
     const auto action = [this](const char* name, const QString& text, void (TFrm_Stok_Kart::*handler)()) {
         QAction* a = m_pictureMenu->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, handler);
+        ui::onTriggered(a, this, [this, handler] { (this->*handler)(); });
         return a;
     };
     m_kes = action("mn_kes", QStringLiteral("Ke&s"), &TFrm_Stok_Kart::mn_kesClick);
@@ -416,7 +481,7 @@ QWidget* TFrm_Stok_Kart::buildNotesPage()
 
 void TFrm_Stok_Kart::applyMode()
 {
-    if (!m_viewOnly)
+    if (!isViewOnly())
         return;
     m_yeni->setEnabled(false);
     m_kaydet->setEnabled(false);
@@ -436,7 +501,7 @@ void TFrm_Stok_Kart::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     m_pages->setCurrentIndex(0);
-    if (!m_viewOnly)
+    if (!isViewOnly())
         m_stokKodu->setFocus();
 }
 
@@ -453,55 +518,30 @@ bool TFrm_Stok_Kart::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFrm_Stok_Kart::reject()
-{
-    // No Esc, no title-bar button: the card closes through "Kaydet" or "İptal" only.
-    if (m_closing)
-        QDialog::reject();
-}
-
-void TFrm_Stok_Kart::done(int result)
-{
-    FormClose();
-    QDialog::done(result);
-}
-
 void TFrm_Stok_Kart::FormClose()
 {
-    if (m_closed)
-        return;
-    m_closed = true;
     TFrm_DataModule* dm = m_context.dm;
     for (db::DataSet* ds : {dm->Tbl_Uretici, dm->Tbl_Stok_Tipi, dm->Tbl_Marka, dm->Tbl_Birim, dm->Tbl_Raf,
                             dm->Tbl_Stok_Kart, dm->Tbl_Stok_Barkod})
         ds->close();
-    if (m_viewOnly) {
+    if (isViewOnly()) {
         dm->Tbl_Stok_Kart->setMayModify(true);
         dm->Tbl_Stok_Barkod->setMayModify(true);
     }
     openMode = OpenMode::Edit;
 }
 
-void TFrm_Stok_Kart::commitEditors()
-{
-    // The focused control (a text box, a cell editor of the barcode grid)
-    // hands its value over when it loses the focus.
-    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
-        focus->clearFocus();
-    ui::FieldBinding::commitAll(this);
-}
-
 bool TFrm_Stok_Kart::mayModifyStock() const
 {
     const db::DataSet* stok = m_context.dm->Tbl_Stok_Kart;
-    return !m_viewOnly && stok->isOpen() && stok->mayModify() && stok->currentRow() >= 0;
+    return !isViewOnly() && stok->isOpen() && stok->mayModify() && stok->currentRow() >= 0;
 }
 
 // ---- Bottom row ----
 
 void TFrm_Stok_Kart::bt_yeniClick()
 {
-    if (m_viewOnly || !hasRight(*m_context.firma, Right::Ekle, this))
+    if (isViewOnly() || !hasRight(*m_context.firma, Right::Ekle, this))
         return;
     commitEditors();
     m_pages->setCurrentIndex(0);
@@ -515,47 +555,19 @@ void TFrm_Stok_Kart::bt_yeniClick()
     dm->Tbl_Stok_Kart->post();
 }
 
-void TFrm_Stok_Kart::bt_kaydetClick()
-{
-    if (m_viewOnly)
-        return;
-    commitEditors();
-    TFrm_DataModule* dm = m_context.dm;
-    dm->Tbl_Stok_Kart->post();
-    dm->Tbl_Stok_Barkod->post();
-    dm->Tr_Edit1->commitRetaining();
-    if (TFrm_Stok_Liste* list = TFrm_Stok_Liste::instance())
-        list->rereadList();
-    m_closing = true;
-    accept();
-}
-
-void TFrm_Stok_Kart::bt_iptalClick()
-{
-    TFrm_DataModule* dm = m_context.dm;
-    dm->Tbl_Stok_Kart->cancel();
-    dm->Tbl_Stok_Barkod->cancel();
-    dm->Tr_Edit1->rollbackRetaining();
-    m_closing = true;
-    reject();
-}
-
 void TFrm_Stok_Kart::bt_depo_durumClick()
 {
-    if (TFrm_Depo_Durum::exists())
-        return;
     const db::DataSet* stok = m_context.dm->Tbl_Stok_Kart;
-    TFrm_Depo_Durum::selectedStockId =
-        stok->isOpen() && stok->currentRow() >= 0 ? stok->field(QStringLiteral("ID")).asInt(-1) : -1;
-    TFrm_Depo_Durum window(m_context, this);
-    ui::Dialogs::exec(&window);
+    const qint64 id = stok->isOpen() && stok->currentRow() >= 0 ? stok->field(QStringLiteral("ID")).asInt(-1) : -1;
+    if (m_context.navigator)
+        m_context.navigator->showWarehouseStatus(id, this);
 }
 
 // ---- Barcodes ----
 
 void TFrm_Stok_Kart::bt_otomatik_barkodClick()
 {
-    if (m_viewOnly)
+    if (isViewOnly())
         return;
     commitEditors();
     db::DataSet* stok = m_context.dm->Tbl_Stok_Kart;
@@ -570,7 +582,7 @@ void TFrm_Stok_Kart::bt_otomatik_barkodClick()
 
 void TFrm_Stok_Kart::bt_barkod_ekleClick()
 {
-    if (m_viewOnly)
+    if (isViewOnly())
         return;
     TFrm_DataModule* dm = m_context.dm;
     db::DataSet* barkod = dm->Tbl_Stok_Barkod;
@@ -585,7 +597,7 @@ void TFrm_Stok_Kart::bt_barkod_ekleClick()
 void TFrm_Stok_Kart::bt_barkod_silClick()
 {
     db::DataSet* barkod = m_context.dm->Tbl_Stok_Barkod;
-    if (m_viewOnly || !barkod->isOpen())
+    if (isViewOnly() || !barkod->isOpen())
         return;
     if (barkod->isEmpty()) {
         ui::Dialogs::information(this, QStringLiteral("Silinecek kayıt bulunumadı !"));
@@ -598,7 +610,7 @@ void TFrm_Stok_Kart::bt_barkod_silClick()
 
 void TFrm_Stok_Kart::bt_otomatik_barkod2Click()
 {
-    if (m_viewOnly)
+    if (isViewOnly())
         return;
     db::DataSet* barkod = m_context.dm->Tbl_Stok_Barkod;
     if (barkod->isEmpty()) {

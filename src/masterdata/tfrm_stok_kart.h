@@ -1,9 +1,10 @@
 #pragma once
 
-#include "app/appcontext.h"
+#include "winsupport/cardwindow.h"
 
-#include <QDialog>
 #include <QList>
+
+#include <functional>
 
 class QAction;
 class QLineEdit;
@@ -17,6 +18,7 @@ namespace kesif {
 
 class NumberFormat;
 class PictureBox;
+class TFrm_DataModule;
 
 namespace db {
 class DataSet;
@@ -31,27 +33,37 @@ class LookupBox;
 // its picture and its notes. The card edits whatever row is current in
 // Tbl_Stok_Kart, which its opener prepares; everything it writes stays in
 // the card transaction Tr_Edit1 until "Kaydet" commits it or "İptal" rolls
-// it back. It closes only through those two.
+// it back. It closes only through those two (Esc does nothing).
 //
 // The notes are rich text, stored in NOTLAR as HTML.
-class TFrm_Stok_Kart : public QDialog
+class TFrm_Stok_Kart : public CardWindow
 {
     Q_OBJECT
 public:
-    enum class OpenMode { Edit, View };
+    using OpenMode = CardWindow::Mode;
     // Set by the opener before creating the card; back to Edit when it closes.
     static OpenMode openMode;
 
     explicit TFrm_Stok_Kart(AppContext& context, QWidget* parent = nullptr);
     ~TFrm_Stok_Kart() override;
 
-    bool isViewOnly() const { return m_viewOnly; }
+    // Openers' steps (the stock list, the stock picker, the voucher window).
+    // Tbl_Stok_Kart on a new, empty stock inserted and posted in the card
+    // transaction ...
+    static void prepareNewStock(TFrm_DataModule& dm);
+    // ... or on one stock by its key; the view mode also closes the barcodes
+    // and forbids modifying both datasets (the card allows it again when it closes) ...
+    static void prepareStock(TFrm_DataModule& dm, qint64 id, OpenMode mode);
+    // ... or on a stored copy of one stock and its extra barcodes, in edit
+    // (false when that stock is gone).
+    static bool prepareCopy(TFrm_DataModule& dm, qint64 sourceId);
+    // Shows the card modally on what was prepared; onSaved runs when it saves.
+    static int showCard(AppContext& context, QWidget* parent, OpenMode mode,
+                        const std::function<void()>& onSaved = {});
 
-    // Bottom row
+    // Bottom row ("Kaydet" and "İptal" are the card's own)
     void bt_yeniClick();
     void bt_depo_durumClick();
-    void bt_kaydetClick();
-    void bt_iptalClick();
     // "Otomatik Barkod Oluştur" of the general page: the stock's own barcode.
     void bt_otomatik_barkodClick();
     // Barcodes page
@@ -78,9 +90,6 @@ public:
     // written as numeric character references, so any text survives.
     static QString notesToStore(const QTextDocument& document);
 
-    void done(int result) override;
-    void reject() override;
-
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,21 +105,14 @@ private:
     QLineEdit* numberBox(const char* name, const QString& column, NumberFormat* format, int decimals = -1);
     ui::LookupBox* lookupBox(const char* name, db::DataSet* list, const QString& key, const QString& display,
                              const QString& column);
-    QPushButton* button(const char* name, const QString& caption);
+    QPushButton* button(const char* name, const QString& caption, std::function<void()> handler);
 
     void applyMode();
-    // Ends the edit of the focused control, so that all typed values reach the datasets.
-    void commitEditors();
     bool mayModifyStock() const;
     void setPicture(const QByteArray& bytes);
     void showNotes(const QVariant& value);
     void updatePictureMenu();
-    void FormClose();
-
-    AppContext& m_context;
-    const bool m_viewOnly;
-    bool m_closing = false;
-    bool m_closed = false;
+    void FormClose() override;
 
     QTabWidget* m_pages = nullptr;
     QLineEdit* m_stokKodu = nullptr;

@@ -1,15 +1,16 @@
 #include "masterdata/tfrm_stok_sec.h"
 
-#include "app/rights.h"
-#include "app/tfrm_datamodule.h"
+#include "winsupport/rights.h"
+#include "winsupport/tfrm_datamodule.h"
 #include "core/decimal.h"
 #include "db/dataset.h"
 #include "db/memtable.h"
-#include "masterdata/tfrm_depo_durum.h"
+#include "db/conditions.h"
 #include "masterdata/tfrm_resim_goster.h"
-#include "masterdata/tfrm_stok_liste.h"
+#include "masterdata/tfrm_stok_kart.h"
+#include "winsupport/stockqueries.h"
 #include "ui/datagrid.h"
-#include "ui/buttons.h"
+#include "ui/command.h"
 #include "ui/dialogs.h"
 #include "ui/fieldbinding.h"
 #include "ui/formats.h"
@@ -43,12 +44,8 @@ QVector<db::FieldInfo> criteriaFields()
 QList<ui::GridColumn> resultColumns()
 {
     const auto col = [](const char* field, const char* caption, int width) {
-        ui::GridColumn c;
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromUtf8(caption);
-        c.width = width;
-        c.filterable = true;
-        return c;
+        return ui::gridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), ui::ColumnKind::Text, width)
+            .filterableByHeader();
     };
     QList<ui::GridColumn> columns = {
         col("STOK_KODU", "Ürün kodu", 100), col("STOK_ADI", "Ürün Adı", 200), col("MARKA", "Marka", 90),
@@ -56,8 +53,9 @@ QList<ui::GridColumn> resultColumns()
         col("MODEL", "Model", 90),          col("OZELKOD1", "Özel Alan 1", 90), col("OZELKOD2", "Özel Alan 2", 90),
         col("OZELKOD3", "Özel Alan 3", 90), col("MEVCUT", "Mevcut", 80),
     };
-    columns.last().kind = ui::ColumnKind::Quantity;
-    columns.last().band = ui::Band::Right;
+    columns.last() = ui::gridColumn(QStringLiteral("MEVCUT"), QStringLiteral("Mevcut"), ui::ColumnKind::Quantity, 80)
+                         .filterableByHeader()
+                         .inBand(ui::Band::Right);
     return columns;
 }
 
@@ -101,35 +99,24 @@ QLineEdit* numberBox(const char* name, NumberFormat* format, const Decimal& init
 } // namespace
 
 TFrm_Stok_Sec::TFrm_Stok_Sec(AppContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_context(context)
-    , m_sorgu(new db::MemTable(criteriaFields(), this))
+    : ListWindow(context, QStringLiteral("Frm_Stok_Sec"), QStringLiteral("Ürünler"), parent)
     , m_gruplar(new db::DataSet(context.dm->IBDatabase, context.dm->Tr_List, this))
-    , m_liste(new db::DataSet(context.dm->IBDatabase, context.dm->Tr_List, this))
 {
-    setObjectName(QStringLiteral("Frm_Stok_Sec"));
-    setWindowTitle(QStringLiteral("Ürünler"));
-    m_sorgu->setObjectName(QStringLiteral("Tbl_Sorgu"));
+    // The picker's own group list, view-only.
     m_gruplar->setObjectName(QStringLiteral("Tbl_Stok_Grup"));
     m_gruplar->setSelectSql(QStringLiteral("select * from stok_grup"));
     m_gruplar->setMayModify(false);
-    m_liste->setObjectName(QStringLiteral("Tbl_Stok_Liste"));
-    m_liste->setMayModify(false);
 
-    m_sorgu->setValue(QStringLiteral("SIRALA"), 1);
+    ListPanel* list = panel();
+    list->setCriteriaFields(criteriaFields());
+    list->criteria()->setValue(QStringLiteral("SIRALA"), 1);
     m_gruplar->open();
-
-    m_grid = new ui::DataGrid(this);
-    m_grid->setObjectName(QStringLiteral("grd_stok"));
-    m_grid->setDataSet(m_liste, resultColumns(), context.dm->para_ondalik_format, context.dm->miktar_ondalik_format);
-    m_grid->setReadOnly(true);
-    m_grid->setHorizontalLinesOnly(true);
-    connect(m_grid, &ui::DataGrid::rowActivated, this, &TFrm_Stok_Sec::bt_secClick);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildCriteria());
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(buildBottomBar());
+    list->closeWithList(m_gruplar);
+    list->setCriteriaPanel(buildCriteria());
+    list->setGrid(QStringLiteral("grd_stok"), resultColumns(), QStringLiteral("Tbl_Stok_Liste"));
+    list->setStatement([this] { return statement(); });
+    connect(grid(), &ui::DataGrid::rowActivated, this, [this] { ui::runCommand(this, [this] { bt_secClick(); }); });
+    addBottomWidget(buildBottomBar());
     setFixedSize(683, 453);
 }
 
@@ -146,7 +133,7 @@ QWidget* TFrm_Stok_Sec::buildCriteria()
         auto* e = new QLineEdit(panel);
         e->setObjectName(QString::fromLatin1(name));
         e->setMaxLength(maxLength);
-        ui::FieldBinding::bind(e, m_sorgu, QString::fromLatin1(field));
+        ui::FieldBinding::bind(e, Tbl_Sorgu(), QString::fromLatin1(field));
         return e;
     };
     QLineEdit* kod = edit("ed_stok_kodu", 50, "STOK_KODU");
@@ -154,7 +141,7 @@ QWidget* TFrm_Stok_Sec::buildCriteria()
     auto* grup = new ui::LookupBox(panel);
     grup->setObjectName(QStringLiteral("lk_grup"));
     grup->setListSource(m_gruplar, QStringLiteral("PR_ID"), QStringLiteral("PR_NAME"));
-    grup->bind(m_sorgu, QStringLiteral("GRUP_ID"));
+    grup->bind(Tbl_Sorgu(), QStringLiteral("GRUP_ID"));
     QLineEdit* marka = edit("ed_marka", 150, "MARKA");
     QLineEdit* ozel1 = edit("ed_ozelalan1", 150, "OZELALAN1");
     QLineEdit* ozel2 = edit("ed_ozelalan2", 150, "OZELALAN2");
@@ -171,7 +158,7 @@ QWidget* TFrm_Stok_Sec::buildCriteria()
     m_sirala->addButton(byCode, 1);
     m_sirala->addButton(byName, 2);
     ui::FieldBinding* siralaBinding = ui::FieldBinding::bindCustom(
-        byCode, m_sorgu, QStringLiteral("SIRALA"),
+        byCode, Tbl_Sorgu(), QStringLiteral("SIRALA"),
         [this]() -> QVariant {
             const int id = m_sirala->checkedId();
             return id > 0 ? QVariant(id) : QVariant();
@@ -190,14 +177,10 @@ QWidget* TFrm_Stok_Sec::buildCriteria()
         }
     });
 
-    QPushButton* sorgula = ui::commandButton(QStringLiteral("Sorgula"), "bt_sorgula", panel);
-    connect(sorgula, &QPushButton::clicked, this, &TFrm_Stok_Sec::bt_sorgulaClick);
-    QPushButton* resim = ui::commandButton(QStringLiteral("Resim"), "bt_resim", panel);
-    connect(resim, &QPushButton::clicked, this, &TFrm_Stok_Sec::bt_resimClick);
+    QPushButton* sorgula = command(QStringLiteral("Sorgula"), "bt_sorgula", panel, [this] { bt_sorgulaClick(); });
+    QPushButton* resim = command(QStringLiteral("Resim"), "bt_resim", panel, [this] { bt_resimClick(); });
 
-    m_enterRunsQuery = {kod, adi, grup, marka, ozel1, ozel2, ozel3, model, barkod};
-    for (QWidget* w : std::as_const(m_enterRunsQuery))
-        w->installEventFilter(this);
+    this->panel()->runQueryOnEnter({kod, adi, grup, marka, ozel1, ozel2, ozel3, model, barkod});
     m_deleteEmpties = {byCode, byName};
     byCode->installEventFilter(this);
     byName->installEventFilter(this);
@@ -233,20 +216,15 @@ QWidget* TFrm_Stok_Sec::buildBottomBar()
 {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("pn_alt"));
-    QPushButton* yeni = ui::commandButton(QStringLiteral("Yeni"), "bt_yeni", bar);
-    QPushButton* kart = ui::commandButton(QStringLiteral("Ürün Kartı İncele"), "bt_urun_karti", bar);
-    QPushButton* depo = ui::commandButton(QStringLiteral("Depo Durum"), "bt_depo_durum", bar);
+    QPushButton* yeni = command(QStringLiteral("Yeni"), "bt_yeni", bar, [this] { bt_yeniClick(); });
+    QPushButton* kart = command(QStringLiteral("Ürün Kartı İncele"), "bt_urun_karti", bar, [this] { bt_urun_kartiClick(); });
+    QPushButton* depo = command(QStringLiteral("Depo Durum"), "bt_depo_durum", bar, [this] { bt_depo_durumClick(); });
     m_miktar = numberBox("ed_miktar", m_context.dm->miktar_ondalik_format, Decimal::fromInt(1), bar);
     m_tutar = numberBox("ed_tutar", m_context.dm->para_ondalik_format, Decimal::fromInt(0), bar);
     m_tutar->installEventFilter(this);
     m_deleteEmpties << m_tutar;
-    QPushButton* sec = ui::commandButton(QStringLiteral("<< Ürün Seç"), "bt_sec", bar);
-    QPushButton* kapat = ui::commandButton(QStringLiteral("Kapat"), "bt_kapat", bar);
-    connect(yeni, &QPushButton::clicked, this, &TFrm_Stok_Sec::bt_yeniClick);
-    connect(kart, &QPushButton::clicked, this, &TFrm_Stok_Sec::bt_urun_kartiClick);
-    connect(depo, &QPushButton::clicked, this, &TFrm_Stok_Sec::bt_depo_durumClick);
-    connect(sec, &QPushButton::clicked, this, &TFrm_Stok_Sec::bt_secClick);
-    connect(kapat, &QPushButton::clicked, this, &QDialog::reject);
+    QPushButton* sec = command(QStringLiteral("<< Ürün Seç"), "bt_sec", bar, [this] { bt_secClick(); });
+    QPushButton* kapat = command(QStringLiteral("Kapat"), "bt_kapat", bar, [this] { reject(); });
 
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -267,47 +245,21 @@ bool TFrm_Stok_Sec::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(watched);
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_enterRunsQuery.contains(w)) {
-            bt_sorgulaClick();
-            return true;
-        }
         if (key == Qt::Key_Delete && m_deleteEmpties.contains(w)) {
             if (w == m_tutar) {
                 m_tutar->clear();
             } else {
-                m_sorgu->setValue(QStringLiteral("SIRALA"), QVariant());
+                Tbl_Sorgu()->setValue(QStringLiteral("SIRALA"), QVariant());
             }
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFrm_Stok_Sec::done(int result)
-{
-    FormClose();
-    QDialog::done(result);
+    return ListWindow::eventFilter(watched, event);
 }
 
 void TFrm_Stok_Sec::FormClose()
 {
-    if (m_closed)
-        return;
-    m_closed = true;
-    m_sorgu->close();
-    m_gruplar->close();
-    m_liste->close();
     pickTarget = PickTarget::Voucher;
-}
-
-bool TFrm_Stok_Sec::hasRows() const
-{
-    return m_liste->isOpen() && !m_liste->isEmpty();
-}
-
-qint64 TFrm_Stok_Sec::focusedId() const
-{
-    return m_liste->field(QStringLiteral("ID")).asInt();
 }
 
 Decimal TFrm_Stok_Sec::numberOf(const QLineEdit* box)
@@ -318,33 +270,24 @@ Decimal TFrm_Stok_Sec::numberOf(const QLineEdit* box)
     return value;
 }
 
-void TFrm_Stok_Sec::bt_sorgulaClick()
+SelectStatement TFrm_Stok_Sec::statement() const
 {
-    ui::FieldBinding::commitAll(this);
-    m_liste->close();
-    m_liste->setSelectSql(QString());
-
-    QString sql = QStringLiteral(
-        "SELECT stok.*,stok_grup.pr_name, "
-        "(select coalesce(sum(giris),0)-coalesce(sum(cikis),0) from islem_satir where islem_satir.stok_id=stok.id) "
-        "as mevcut from stok left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) ");
-    QHash<QString, QVariant> params;
-    sql += TFrm_Stok_Liste::searchConditions(*m_sorgu, false, &params);
-    const qint64 sirala = m_sorgu->field(QStringLiteral("SIRALA")).asInt(0);
+    QString sql = QStringLiteral("SELECT stok.*,stok_grup.pr_name, ") + stockqueries::onHandOf()
+                  + QStringLiteral(" as mevcut from stok left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) ");
+    db::ConditionBuilder where(*Tbl_Sorgu());
+    stockqueries::addStockSearch(where, false);
+    sql += where.whereClause();
+    const qint64 sirala = Tbl_Sorgu()->field(QStringLiteral("SIRALA")).asInt(0);
     if (sirala == 1)
         sql += QStringLiteral(" order by stok_kodu collate pxw_turk");
     else if (sirala == 2)
         sql += QStringLiteral(" order by stok_adi collate pxw_turk");
-
-    m_liste->setSelectSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        m_liste->setParam(it.key(), it.value());
-    m_liste->open();
+    return {sql, where.params()};
 }
 
 void TFrm_Stok_Sec::bt_secClick()
 {
-    if (!hasRows())
+    if (!panel()->hasRows())
         return;
     if (pickTarget == PickTarget::Voucher)
         pickVoucherLine();
@@ -370,13 +313,13 @@ void TFrm_Stok_Sec::pickVoucherLine()
     satir->edit();
 
     // The stock, the quantity and the unit price.
-    satir->setValue(QStringLiteral("STOK_ID"), focusedId());
+    satir->setValue(QStringLiteral("STOK_ID"), panel()->focusedId());
     satir->setValue(QStringLiteral("MIKTAR"), QVariant::fromValue(miktar));
     const qint64 direction = islem->field(QStringLiteral("GIRIS_CIKIS")).asInt(0);
     if (direction == 1)
-        satir->setValue(QStringLiteral("FIYAT"), m_liste->value(QStringLiteral("ALIS_FIYAT")));
+        satir->setValue(QStringLiteral("FIYAT"), Tbl_Stok_Liste()->value(QStringLiteral("ALIS_FIYAT")));
     else if (direction == 2)
-        satir->setValue(QStringLiteral("FIYAT"), m_liste->value(QStringLiteral("SATIS_FIYAT")));
+        satir->setValue(QStringLiteral("FIYAT"), Tbl_Stok_Liste()->value(QStringLiteral("SATIS_FIYAT")));
     // An amount typed for the picked quantity gives the unit price.
     if (!tutar.isZero() && !miktar.isZero())
         satir->setValue(QStringLiteral("FIYAT"), QVariant::fromValue(divided(tutar, miktar, 6)));
@@ -397,7 +340,7 @@ void TFrm_Stok_Sec::pickEstimateLine()
     satir->setValue(QStringLiteral("SARF_ID"), kesif->value(QStringLiteral("SARF_ID")));
     satir->post();
     satir->edit();
-    satir->setValue(QStringLiteral("STOK_ID"), focusedId());
+    satir->setValue(QStringLiteral("STOK_ID"), panel()->focusedId());
     satir->setValue(QStringLiteral("MIKTAR"), QVariant::fromValue(miktar));
     satir->post();
     satir->reopen();
@@ -407,32 +350,31 @@ void TFrm_Stok_Sec::bt_yeniClick()
 {
     if (!hasRight(*m_context.firma, Right::Ekle, this))
         return;
-    TFrm_Stok_Liste::prepareNewStock(*m_context.dm);
-    TFrm_Stok_Liste::showStockCard(m_context, this, false);
+    TFrm_Stok_Kart::prepareNewStock(*m_context.dm);
+    TFrm_Stok_Kart::showCard(m_context, this, TFrm_Stok_Kart::OpenMode::Edit);
 }
 
 void TFrm_Stok_Sec::bt_urun_kartiClick()
 {
-    if (!hasRows())
+    if (!panel()->hasRows())
         return;
-    TFrm_Stok_Liste::prepareStock(*m_context.dm, focusedId(), true);
-    TFrm_Stok_Liste::showStockCard(m_context, this, true);
+    TFrm_Stok_Kart::prepareStock(*m_context.dm, panel()->focusedId(), TFrm_Stok_Kart::OpenMode::View);
+    TFrm_Stok_Kart::showCard(m_context, this, TFrm_Stok_Kart::OpenMode::View);
 }
 
 void TFrm_Stok_Sec::bt_depo_durumClick()
 {
-    if (!hasRows())
+    if (!panel()->hasRows())
         return;
-    TFrm_Depo_Durum::selectedStockId = focusedId();
-    TFrm_Depo_Durum window(m_context, this);
-    ui::Dialogs::exec(&window);
+    if (m_context.navigator)
+        m_context.navigator->showWarehouseStatus(panel()->focusedId(), this);
 }
 
 void TFrm_Stok_Sec::bt_resimClick()
 {
-    if (!hasRows())
+    if (!panel()->hasRows())
         return;
-    TFrm_Resim_Goster::listSource = m_liste;
+    TFrm_Resim_Goster::listSource = Tbl_Stok_Liste();
     TFrm_Resim_Goster viewer(m_context, this);
     ui::Dialogs::exec(&viewer);
 }

@@ -1,7 +1,7 @@
 #include "movements/tfrm_barkod_okut.h"
 
-#include "app/appcontext.h"
-#include "app/tfrm_datamodule.h"
+#include "winsupport/appcontext.h"
+#include "winsupport/tfrm_datamodule.h"
 #include "core/criteria.h"
 #include "core/decimal.h"
 #include "db/dataset.h"

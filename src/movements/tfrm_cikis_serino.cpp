@@ -1,7 +1,7 @@
 #include "movements/tfrm_cikis_serino.h"
 
-#include "app/appcontext.h"
-#include "app/tfrm_datamodule.h"
+#include "winsupport/appcontext.h"
+#include "winsupport/tfrm_datamodule.h"
 #include "core/decimal.h"
 #include "db/dataset.h"
 #include "movements/tfrm_giris_serino.h"

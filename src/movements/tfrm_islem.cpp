@@ -1,16 +1,11 @@
 #include "movements/tfrm_islem.h"
 
-#include "app/rights.h"
-#include "app/tfrm_ana_form.h"
-#include "app/tfrm_datamodule.h"
-#include "app/tfrm_datamodule_firma.h"
+#include "winsupport/rights.h"
+#include "winsupport/tfrm_datamodule.h"
+#include "winsupport/tfrm_datamodule_firma.h"
 #include "core/decimal.h"
 #include "core/numberformat.h"
 #include "db/dberror.h"
-#include "masterdata/lookupwindows.h"
-#include "masterdata/tfrm_cari_kart.h"
-#include "masterdata/tfrm_stok_liste.h"
-#include "masterdata/tfrm_stok_sec.h"
 #include "movements/tfrm_barkod_okut.h"
 #include "movements/tfrm_cikis_serino.h"
 #include "movements/tfrm_giris_serino.h"
@@ -20,6 +15,7 @@
 #include "ui/enterastab.h"
 #include "ui/fieldbinding.h"
 #include "ui/lookupbox.h"
+#include "winsupport/navigator.h"
 
 
 #include <QComboBox>
@@ -80,7 +76,6 @@ TFrm_Islem::TFrm_Islem(AppContext& context, QWidget* parent)
     , m_context(context)
 {
     s_open = true;
-    TFrm_Ana_Form::voucherWindowOpen = true;
     setObjectName(QStringLiteral("Frm_Islem"));
     setWindowTitle(QStringLiteral("Ürün Giriş/Çıkış"));
     setFixedSize(784, 584);
@@ -112,7 +107,6 @@ TFrm_Islem::TFrm_Islem(AppContext& context, QWidget* parent)
 TFrm_Islem::~TFrm_Islem()
 {
     s_open = false;
-    TFrm_Ana_Form::voucherWindowOpen = false;
 }
 
 QWidget* TFrm_Islem::buildGeneralPage()
@@ -435,7 +429,6 @@ void TFrm_Islem::FormClose()
     }
     openMode = OpenMode::New;
     s_open = false;
-    TFrm_Ana_Form::voucherWindowOpen = false;
 }
 
 // ---- helpers ----
@@ -513,7 +506,7 @@ void TFrm_Islem::spreadToLines(const QString& field)
     }
 }
 
-void TFrm_Islem::runLineWindow(QDialog* window)
+void TFrm_Islem::runLineWindow(const std::function<void()>& open)
 {
     const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
     db::DataSet* lines = m_context.dm->Tbl_Islem_Satir;
@@ -524,7 +517,7 @@ void TFrm_Islem::runLineWindow(QDialog* window)
         reportError(e);
         return;
     }
-    ui::Dialogs::exec(window);
+    open();
 }
 
 // ---- immediate stores ----
@@ -672,22 +665,20 @@ void TFrm_Islem::keyPressEvent(QKeyEvent* event)
 
 void TFrm_Islem::bt_urun_ekleClick()
 {
-    TFrm_Stok_Sec::pickTarget = TFrm_Stok_Sec::PickTarget::Voucher;
-    TFrm_Stok_Sec picker(m_context, this);
-    runLineWindow(&picker);
+    runLineWindow([this] { m_context.navigator->pickStocks(StockPickTarget::Voucher, this); });
 }
 
 void TFrm_Islem::bt_barkod_okutClick()
 {
     TFrm_Barkod_Okut::target = TFrm_Barkod_Okut::Target::Voucher;
     TFrm_Barkod_Okut window(m_context, this);
-    runLineWindow(&window);
+    runLineWindow([&window] { ui::Dialogs::exec(&window); });
 }
 
 void TFrm_Islem::bt_seri_no_okutClick()
 {
     TFrm_SeriNo_Okut window(m_context, this);
-    runLineWindow(&window);
+    runLineWindow([&window] { ui::Dialogs::exec(&window); });
 }
 
 void TFrm_Islem::bt_seri_noClick()
@@ -698,10 +689,10 @@ void TFrm_Islem::bt_seri_noClick()
     }
     if (m_context.dm->Tbl_Islem_Satir->value(kGirisCikis).toInt() == 2) {
         TFrm_Cikis_SeriNo window(m_context, this);
-        runLineWindow(&window);
+        runLineWindow([&window] { ui::Dialogs::exec(&window); });
     } else {
         TFrm_Giris_SeriNo window(m_context, this);
-        runLineWindow(&window);
+        runLineWindow([&window] { ui::Dialogs::exec(&window); });
     }
 }
 
@@ -741,8 +732,7 @@ void TFrm_Islem::bt_urun_kartiClick()
     try {
         if (dm->Tbl_Islem_Satir->isEditing())
             dm->Tbl_Islem_Satir->post();
-        TFrm_Stok_Liste::prepareStock(*dm, dm->Tbl_Islem_Satir->field(QStringLiteral("STOK_ID")).asInt(0), false);
-        TFrm_Stok_Liste::showStockCard(m_context, this, false);
+        m_context.navigator->editStock(dm->Tbl_Islem_Satir->field(QStringLiteral("STOK_ID")).asInt(0), this);
         // A changed code or name shows at once.
         dm->Tbl_Islem_Satir->reopen();
     } catch (const db::DbError& e) {
@@ -752,7 +742,7 @@ void TFrm_Islem::bt_urun_kartiClick()
 
 void TFrm_Islem::bt_cari_ekleClick()
 {
-    if (TFrm_Cari_Kart::openNewAccount(m_context, this) == QDialog::Accepted) {
+    if (m_context.navigator->newAccount(this)) {
         db::DataSet* accounts = m_context.dm->Tbl_Cari_Lkp;
         if (accounts->isOpen())
             accounts->reopen();
@@ -767,7 +757,7 @@ void runList(AppContext& context, LookupKind kind, db::DataSet* list, QWidget* p
 {
     if (!hasRight(*context.firma, Right::Ekle, parent))
         return;
-    openLookupWindow(context, kind, parent);
+    context.navigator->openLookupList(kind, parent);
     if (!list->isOpen())
         list->open();
 }
@@ -869,13 +859,5 @@ void TFrm_Islem::bt_iptalClick()
     QDialog::done(QDialog::Rejected);
 }
 
-void installVoucherWindow()
-{
-    TFrm_Ana_Form::openVoucherWindow = [](AppContext& context, QWidget* parent) {
-        TFrm_Islem::openMode = TFrm_Islem::OpenMode::New;
-        TFrm_Islem window(context, parent);
-        ui::Dialogs::exec(&window);
-    };
-}
 
 } // namespace kesif

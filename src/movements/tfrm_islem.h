@@ -1,9 +1,11 @@
 #pragma once
 
-#include "app/appcontext.h"
+#include "winsupport/appcontext.h"
 #include "movements/islem_namelist.h"
 
 #include <QDialog>
+
+#include <functional>
 
 class QComboBox;
 class QDateEdit;
@@ -92,7 +94,7 @@ private:
     void lineValueChanged(const QString& field);
     void checkEstimateQuantity();
     // Runs a window that adds or changes lines in this transaction.
-    void runLineWindow(QDialog* window);
+    void runLineWindow(const std::function<void()>& open);
     bool hasLines() const;
     void reportError(const std::exception& error);
 
@@ -133,8 +135,5 @@ private:
     QPushButton* m_kaydet = nullptr;
     QPushButton* m_iptal = nullptr;
 };
-
-// Lets the main window open this window for its new vouchers.
-void installVoucherWindow();
 
 } // namespace kesif

@@ -1,7 +1,7 @@
 #include "movements/tfrm_serino_okut.h"
 
-#include "app/appcontext.h"
-#include "app/tfrm_datamodule.h"
+#include "winsupport/appcontext.h"
+#include "winsupport/tfrm_datamodule.h"
 #include "core/criteria.h"
 #include "db/dataset.h"
 #include "movements/tfrm_cikis_serino.h"

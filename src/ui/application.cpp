@@ -1,6 +1,5 @@
 #include "ui/application.h"
 
-#include "db/dberror.h"
 #include "ui/dialogs.h"
 
 #include <QLibraryInfo>
@@ -17,19 +16,6 @@ void Application::setTitle(const QString& title)
 {
     Dialogs::setApplicationTitle(title);
     setApplicationName(title);
-}
-
-bool Application::notify(QObject* receiver, QEvent* event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const db::DbError& error) {
-        Dialogs::showError(activeWindow(), error.message());
-    } catch (const std::exception& error) {
-        Dialogs::showError(activeWindow(), QString::fromUtf8(error.what()));
-    }
-    // The failure has been reported: the event goes no further.
-    return true;
 }
 
 bool Application::installTranslations()

@@ -1,5 +1,5 @@
-#include "app/tfrm_datamodule.h"
-#include "app/tfrm_datamodule_firma.h"
+#include "winsupport/tfrm_datamodule.h"
+#include "winsupport/tfrm_datamodule_firma.h"
 #include "core/dbsettings.h"
 #include "core/decimal.h"
 #include "core/passwordhash.h"

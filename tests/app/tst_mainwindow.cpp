@@ -1,4 +1,5 @@
 #include "app/tfrm_ana_form.h"
+#include "movements/tfrm_islem.h"
 #include "app/tfrm_kolon_ayarla.h"
 #include "core/decimal.h"
 #include "db/dataset.h"
@@ -47,11 +48,7 @@ class TestMainWindow : public QObject
 private slots:
     void initTestCase() { TestDataFolder::initEngine(); }
     void init() { m_shell = std::make_unique<Shell>(); }
-    void cleanup()
-    {
-        TFrm_Ana_Form::openVoucherWindow = nullptr;
-        m_shell.reset();
-    }
+    void cleanup() { m_shell.reset(); }
 
     void statusBarAndFormats()
     {
@@ -117,8 +114,11 @@ private slots:
         TFrm_Ana_Form window(m_shell->context);
         window.show();
         int opened = 0;
-        TFrm_Ana_Form::openVoucherWindow = [&](AppContext& context, QWidget*) {
+        m_shell->dialogs.onDialog([&](QDialog* dialog) {
+            [&] {
+            QVERIFY(qobject_cast<TFrm_Islem*>(dialog));
             ++opened;
+            AppContext& context = m_shell->context;
             db::DataSet* islem = context.dm->Tbl_Islem;
             // Already a posted row, put back into editing.
             QCOMPARE(islem->state(), db::DataSet::State::Edit);
@@ -129,13 +129,12 @@ private slots:
                                                       QStringLiteral("select giris_cikis from islem where id=:id"),
                                                       {{QStringLiteral("id"), islem->value(QStringLiteral("ID"))}});
             QCOMPARE(stored.toInt(), direction);
-        };
+            // A second voucher window is never started while one is open.
+            window.newVoucher(direction);
+            }();
+            return int(QDialog::Rejected);
+        });
         window.newVoucher(direction);
-        QCOMPARE(opened, 1);
-        // A second voucher window is never started while one is open.
-        TFrm_Ana_Form::voucherWindowOpen = true;
-        window.newVoucher(direction);
-        TFrm_Ana_Form::voucherWindowOpen = false;
         QCOMPARE(opened, 1);
     }
 
@@ -146,9 +145,10 @@ private slots:
         TFrm_Ana_Form window(m_shell->context);
         window.show();
         qint64 depo = -1;
-        TFrm_Ana_Form::openVoucherWindow = [&](AppContext& context, QWidget*) {
-            depo = context.dm->Tbl_Islem->field(QStringLiteral("DEPO_ID")).asInt();
-        };
+        m_shell->dialogs.onDialog([&](QDialog*) {
+            depo = m_shell->dm.Tbl_Islem->field(QStringLiteral("DEPO_ID")).asInt();
+            return int(QDialog::Rejected);
+        });
         window.newVoucher(1);
         QCOMPARE(depo, 0);
     }

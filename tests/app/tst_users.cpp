@@ -1,4 +1,4 @@
-#include "app/rights.h"
+#include "winsupport/rights.h"
 #include "app/tfrm_kullanici.h"
 #include "db/dataset.h"
 #include "shellfixture.h"

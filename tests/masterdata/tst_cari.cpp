@@ -58,9 +58,19 @@ class TestCari : public QObject
         return committed(QStringLiteral("select count(*) from cari ") + where).toLongLong();
     }
 
+    // The list of the account list window that is open.
+    static db::DataSet* openList()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<TFrm_Cari_Liste*>(w))
+                return window->Tbl_Cari_Liste();
+        }
+        return nullptr;
+    }
+
     QStringList listed(const char* field = "KODU")
     {
-        db::DataSet* list = dm().Tbl_Cari_Liste;
+        db::DataSet* list = openList();
         list->fetchAll();
         QStringList values;
         for (int row = 0; row < list->rowCount(); ++row)
@@ -150,7 +160,7 @@ private slots:
         TFrm_Cari_Liste window(m_shell->context);
         window.show();
         // Empty until the first query; code order is the default.
-        QVERIFY(!dm().Tbl_Cari_Liste->isOpen());
+        QVERIFY(!window.Tbl_Cari_Liste()->isOpen());
         QVERIFY(window.kodaGore()->isChecked());
         window.koduEdit()->setText(kodu);
         window.unvaniEdit()->setText(unvani);
@@ -177,7 +187,7 @@ private slots:
         QCOMPARE(listed(), (QStringList{"K1", "K2"}));
         // The list goes with the window.
         window.close();
-        QVERIFY(!dm().Tbl_Cari_Liste->isOpen());
+        QVERIFY(!window.Tbl_Cari_Liste()->isOpen());
     }
 
     void copy_data()
@@ -244,7 +254,7 @@ private slots:
         TFrm_Cari_Liste window(m_shell->context);
         window.show();
         window.bt_sorgulaClick();
-        QVERIFY(dm().Tbl_Cari_Liste->locate(QStringLiteral("ID"), used));
+        QVERIFY(window.Tbl_Cari_Liste()->locate(QStringLiteral("ID"), used));
 
         m_shell->dialogs.answer(ui::MsgAnswer::No);
         window.bt_silClick();

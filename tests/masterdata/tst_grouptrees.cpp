@@ -267,6 +267,8 @@ private slots:
         QVERIFY(!w.treeList()->indexOfKey(4).isValid());
         QVERIFY(parentOf(w, 5).isNull());
         // A stock moved out of its group counts until the move is committed.
+        m_shell->dm.Tbl_Stok_Kart->setParam(QStringLiteral("ID"),
+                                            m_shell->companyScalar(QStringLiteral("select min(id) from stok")));
         m_shell->dm.Tbl_Stok_Kart->open();
         m_shell->dm.Tbl_Stok_Kart->setValue(QStringLiteral("STOK_GRUP_ID"), 1);
         m_shell->dm.Tbl_Stok_Kart->post();

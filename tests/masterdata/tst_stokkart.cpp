@@ -1,7 +1,7 @@
 #include "core/decimal.h"
 #include "core/ean13.h"
 #include "db/dataset.h"
-#include "masterdata/tfrm_depo_durum.h"
+#include "reports/tfrm_depo_durum.h"
 #include "masterdata/tfrm_resim_goster.h"
 #include "masterdata/tfrm_stok_kart.h"
 #include "masterdata/tfrm_stok_liste.h"
@@ -265,11 +265,20 @@ private slots:
         list.show();
         list.bt_sorgulaClick();
         QCOMPARE(list.Tbl_Stok_Liste()->rowCount(), 1);
-        prepareNew();
-        TFrm_Stok_Kart card(m_shell->context);
-        card.show();
-        type(card, "ed_stok_kodu", QStringLiteral("B"));
-        card.bt_kaydetClick();
+        // "Yeni" of the list opens the card; its "Kaydet", clicked, reads the list again.
+        int saves = 0;
+        m_shell->dialogs.onDialog([&](QDialog* dialog) {
+            auto* card = qobject_cast<TFrm_Stok_Kart*>(dialog);
+            if (!card)
+                return int(QDialog::Rejected);
+            card->show();
+            connect(card, &CardWindow::saved, card, [&] { ++saves; });
+            type(*card, "ed_stok_kodu", QStringLiteral("B"));
+            QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("bt_kaydet")), Qt::LeftButton);
+            return card->result();
+        });
+        list.findChild<QPushButton*>(QStringLiteral("bt_yeni"))->click();
+        QCOMPARE(saves, 1);
         QCOMPARE(list.Tbl_Stok_Liste()->rowCount(), 2);
     }
 

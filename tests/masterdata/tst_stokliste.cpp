@@ -2,7 +2,7 @@
 #include "core/decimal.h"
 #include "db/dataset.h"
 #include "db/memtable.h"
-#include "masterdata/tfrm_depo_durum.h"
+#include "reports/tfrm_depo_durum.h"
 #include "masterdata/tfrm_resim_goster.h"
 #include "masterdata/tfrm_stok_kart.h"
 #include "masterdata/tfrm_stok_liste.h"
@@ -416,8 +416,9 @@ private slots:
 
         m_shell->dialogs.onDialog([&](QDialog* dialog) {
             [&] {
-                QCOMPARE(TFrm_Kolon_Ayarla::Grid_No, 3);
-                QCOMPARE(TFrm_Kolon_Ayarla::gridFor(3), window.grid());
+                auto* chooser = qobject_cast<TFrm_Kolon_Ayarla*>(dialog);
+                QVERIFY(chooser);
+                QCOMPARE(chooser->grid(), window.grid());
             }();
             dialog->reject();
             return int(QDialog::Rejected);

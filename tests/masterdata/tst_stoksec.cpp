@@ -1,7 +1,7 @@
 #include "core/decimal.h"
 #include "db/dataset.h"
 #include "db/memtable.h"
-#include "masterdata/tfrm_depo_durum.h"
+#include "reports/tfrm_depo_durum.h"
 #include "masterdata/tfrm_resim_goster.h"
 #include "masterdata/tfrm_stok_kart.h"
 #include "masterdata/tfrm_stok_sec.h"

@@ -133,7 +133,6 @@ private slots:
     {
         m_shell.reset();
         QVERIFY(!TFrm_Islem::isOpen());
-        QVERIFY(!TFrm_Ana_Form::voucherWindowOpen);
         QCOMPARE(TFrm_Islem::openMode, TFrm_Islem::OpenMode::New);
     }
 
@@ -156,7 +155,6 @@ private slots:
         QFETCH(bool, save);
         QFETCH(QString, price);
         addStock(QStringLiteral("VİDA"));
-        installVoucherWindow();
         TFrm_Ana_Form main(m_shell->context);
         qint64 header = 0;
         m_shell->dialogs.onDialog([&](QDialog* d) {
@@ -166,7 +164,6 @@ private slots:
             window->show();
             [&] {
                 QVERIFY(TFrm_Islem::isOpen());
-                QVERIFY(TFrm_Ana_Form::voucherWindowOpen);
                 header = dm().Tbl_Islem->field(QStringLiteral("ID")).asInt();
                 QCOMPARE(dm().Tbl_Islem->field(QStringLiteral("GIRIS_CIKIS")).asInt(), direction);
                 // F5 opens the picker.

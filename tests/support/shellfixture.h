@@ -4,9 +4,10 @@
 // the two data modules and a scripted dialog seam: what the shell's windows
 // need, built fresh for each test.
 
-#include "app/appcontext.h"
-#include "app/tfrm_datamodule.h"
-#include "app/tfrm_datamodule_firma.h"
+#include "app/shellnavigator.h"
+#include "winsupport/appcontext.h"
+#include "winsupport/tfrm_datamodule.h"
+#include "winsupport/tfrm_datamodule_firma.h"
 #include "core/dbsettings.h"
 #include "core/memorysecretstore.h"
 #include "core/passwordhash.h"
@@ -59,6 +60,7 @@ public:
         context.firma = &firma;
         context.dm = &dm;
         context.secrets = &secrets;
+        context.navigator = &navigator;
     }
 
     DbSettings settings() const { return DbSettings::read(m_program.path()); }
@@ -162,6 +164,7 @@ public:
     TFrm_DataModule_Firma firma;
     TFrm_DataModule dm;
     AppContext context;
+    ShellNavigator navigator{context};
     ui::ScriptedDialogs dialogs;
 
 private:

@@ -1,5 +1,6 @@
 #include "db/dberror.h"
 #include "ui/application.h"
+#include "ui/command.h"
 #include "ui/dialogs.h"
 #include "ui/scripteddialogs.h"
 
@@ -216,10 +217,10 @@ private slots:
         QFETCH(bool, databaseError);
 
         QWidget window;
-        auto* button = new QPushButton(QStringLiteral("Kaydet"), &window);
         int runs = 0;
         const QString text = QStringLiteral("lock conflict on no wait transaction");
-        connect(button, &QPushButton::clicked, &window, [&] {
+        // The command helper catches what the handler throws inside the slot.
+        QPushButton* button = commandButton(QStringLiteral("Kaydet"), "bt_kaydet", &window, [&] {
             ++runs;
             if (databaseError)
                 throw db::DbError(db::DbError::Category::LockConflict, text);

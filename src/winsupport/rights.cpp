@@ -1,6 +1,6 @@
-#include "app/rights.h"
+#include "winsupport/rights.h"
 
-#include "app/tfrm_datamodule_firma.h"
+#include "winsupport/tfrm_datamodule_firma.h"
 #include "ui/dialogs.h"
 
 namespace kesif {

@@ -1,4 +1,4 @@
-#include "app/tfrm_datamodule_firma.h"
+#include "winsupport/tfrm_datamodule_firma.h"
 
 #include "core/dbsettings.h"
 #include "core/passwordhash.h"

@@ -7,19 +7,22 @@
 
 namespace kesif {
 
+class Navigator;
 class SecretStore;
 class TFrm_DataModule;
 class TFrm_DataModule_Firma;
 
 // What every window of the program is given when it is created: the program's
-// folder (which holds Ayarlar/ and Rapor/), the data modules and the secret
-// store. Tests build one over a temporary folder.
+// folder (which holds Ayarlar/ and Rapor/), the data modules, the secret
+// store and the navigator. Tests build one over a temporary folder.
 struct AppContext
 {
     QString programFolder;
     TFrm_DataModule_Firma* firma = nullptr;
     TFrm_DataModule* dm = nullptr;
     SecretStore* secrets = nullptr;
+    // Opens the windows of other subsystems; set by the shell.
+    Navigator* navigator = nullptr;
     // Today's date; tests may fix it.
     std::function<QDate()> today = [] { return QDate::currentDate(); };
 

@@ -1,4 +1,4 @@
-#include "app/tfrm_datamodule.h"
+#include "winsupport/tfrm_datamodule.h"
 
 #include "core/dbsettings.h"
 #include "db/dberror.h"
@@ -90,9 +90,11 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent)
     miktar_ondalik_format->setObjectName(QStringLiteral("miktar_ondalik_format"));
 
     // Accounts
-    Tbl_Cari_Kart = makeDataSet("Tbl_Cari_Kart", Tr_Edit1, QStringLiteral("select * from CARI"),
+    // The two cards show one row, chosen by its key (no key: no row).
+    Tbl_Cari_Kart = makeDataSet("Tbl_Cari_Kart", Tr_Edit1, QStringLiteral("select * from CARI where ID = :ID"),
                                 QStringLiteral("CARI"), QStringLiteral("GEN_CARI_ID"));
     Tbl_Cari_Kart->setUpdateTable(QStringLiteral("CARI"), QStringLiteral("ID"), kCariColumns);
+    Tbl_Cari_Kart->setParam(QStringLiteral("ID"), QVariant());
     Tbl_Cari_Liste = makeDataSet("Tbl_Cari_Liste", Tr_List, kCariListeSelect + QStringLiteral("order by cari.id"));
     Tbl_Cari_Liste->setUpdateTable(QStringLiteral("CARI"), QStringLiteral("ID"), kCariColumns);
     Tbl_Cari_Liste->setRefreshSql(kCariListeSelect + QStringLiteral("where cari.id=:OLD_ID"));
@@ -103,7 +105,8 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent)
     Tbl_Cari_Grup->setGenerator(QStringLiteral("GEN_CARI_GRUP_ID"));
 
     // Stocks
-    Tbl_Stok_Kart = makeDataSet("Tbl_Stok_Kart", Tr_Edit1, QStringLiteral("select * from stok"));
+    Tbl_Stok_Kart = makeDataSet("Tbl_Stok_Kart", Tr_Edit1, QStringLiteral("select * from stok where ID = :ID"));
+    Tbl_Stok_Kart->setParam(QStringLiteral("ID"), QVariant());
     Tbl_Stok_Kart->setUpdateTable(QStringLiteral("STOK"), QStringLiteral("ID"), kStokColumns);
     Tbl_Stok_Kart->setGenerator(QStringLiteral("GEN_STOK_ID"));
     Tbl_Stok_Barkod = makeDataSet("Tbl_Stok_Barkod", Tr_Edit1,

@@ -1,5 +1,5 @@
 #include "db/dataset.h"
-#include "masterdata/tfrm_depo_durum.h"
+#include "reports/tfrm_depo_durum.h"
 #include "shellfixture.h"
 #include "ui/datagrid.h"
 #include "ui/datasetmodel.h"

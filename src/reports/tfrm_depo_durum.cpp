@@ -1,6 +1,6 @@
-#include "masterdata/tfrm_depo_durum.h"
+#include "reports/tfrm_depo_durum.h"
 
-#include "app/tfrm_datamodule.h"
+#include "winsupport/tfrm_datamodule.h"
 #include "db/dataset.h"
 #include "ui/datagrid.h"
 

@@ -1,0 +1,53 @@
+#include "app/shellnavigator.h"
+
+#include "app/tfrm_kolon_ayarla.h"
+#include "masterdata/lookupwindows.h"
+#include "masterdata/tfrm_cari_kart.h"
+#include "masterdata/tfrm_stok_kart.h"
+#include "masterdata/tfrm_stok_sec.h"
+#include "reports/tfrm_depo_durum.h"
+#include "ui/dialogs.h"
+#include "winsupport/appcontext.h"
+
+namespace kesif {
+
+void ShellNavigator::chooseColumns(ui::DataGrid* grid, QWidget* parent)
+{
+    TFrm_Kolon_Ayarla chooser(grid, parent);
+    ui::Dialogs::exec(&chooser);
+}
+
+int ShellNavigator::openLookupList(LookupKind kind, QWidget* parent)
+{
+    return openLookupWindow(m_context, kind, parent);
+}
+
+bool ShellNavigator::editStock(qint64 stockId, QWidget* parent)
+{
+    TFrm_Stok_Kart::prepareStock(*m_context.dm, stockId, TFrm_Stok_Kart::OpenMode::Edit);
+    return TFrm_Stok_Kart::showCard(m_context, parent, TFrm_Stok_Kart::OpenMode::Edit) == QDialog::Accepted;
+}
+
+void ShellNavigator::pickStocks(StockPickTarget target, QWidget* parent)
+{
+    TFrm_Stok_Sec::pickTarget = target;
+    TFrm_Stok_Sec picker(m_context, parent);
+    ui::Dialogs::exec(&picker);
+}
+
+bool ShellNavigator::newAccount(QWidget* parent)
+{
+    return TFrm_Cari_Kart::openNewAccount(m_context, parent) == QDialog::Accepted;
+}
+
+void ShellNavigator::showWarehouseStatus(qint64 stockId, QWidget* parent)
+{
+    // One warehouse status at a time.
+    if (TFrm_Depo_Durum::exists())
+        return;
+    TFrm_Depo_Durum::selectedStockId = stockId;
+    TFrm_Depo_Durum window(m_context, parent);
+    ui::Dialogs::exec(&window);
+}
+
+} // namespace kesif

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "winsupport/navigator.h"
+
+namespace kesif {
+
+struct AppContext;
+
+// The shell's navigator: it knows every subsystem's windows and opens them
+// for one another, modally, through the dialog seam.
+class ShellNavigator : public Navigator
+{
+public:
+    explicit ShellNavigator(AppContext& context) : m_context(context) {}
+
+    void chooseColumns(ui::DataGrid* grid, QWidget* parent) override;
+    int openLookupList(LookupKind kind, QWidget* parent) override;
+    bool editStock(qint64 stockId, QWidget* parent) override;
+    void pickStocks(StockPickTarget target, QWidget* parent) override;
+    bool newAccount(QWidget* parent) override;
+    void showWarehouseStatus(qint64 stockId, QWidget* parent) override;
+
+private:
+    AppContext& m_context;
+};
+
+} // namespace kesif

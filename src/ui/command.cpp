@@ -1,0 +1,64 @@
+#include "ui/command.h"
+
+#include "db/dberror.h"
+#include "ui/buttons.h"
+#include "ui/dialogs.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace kesif::ui {
+
+bool runCommand(QWidget* window, const std::function<void()>& handler)
+{
+    // The window may go away while its command runs (a command that closes it).
+    const QPointer<QWidget> guard(window);
+    QString failure;
+    try {
+        handler();
+        return true;
+    } catch (const db::DbError& error) {
+        failure = error.message();
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("Beklenmeyen bir hata oluştu.");
+    }
+    try {
+        Dialogs::showError(guard ? guard->window() : nullptr, failure);
+    } catch (...) {
+        // Nothing more can be done for a failing error box.
+    }
+    return false;
+}
+
+void onClick(QAbstractButton* button, const std::function<void()>& handler)
+{
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [button, handler] { runCommand(button, handler); });
+}
+
+void onTriggered(QAction* action, QWidget* window, const std::function<void()>& handler)
+{
+    QObject::connect(action, &QAction::triggered, window, [window, handler] { runCommand(window, handler); });
+}
+
+QShortcut* onShortcut(QWidget* window, const QKeySequence& keys, const std::function<void()>& handler)
+{
+    auto* shortcut = new QShortcut(keys, window);
+    QObject::connect(shortcut, &QShortcut::activated, window, [window, handler] { runCommand(window, handler); });
+    return shortcut;
+}
+
+QPushButton* commandButton(const QString& text, const char* name, QWidget* parent,
+                           const std::function<void()>& handler)
+{
+    QPushButton* b = commandButton(text, name, parent);
+    onClick(b, handler);
+    return b;
+}
+
+} // namespace kesif::ui

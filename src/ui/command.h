@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QString>
+
+#include <functional>
+
+class QAbstractButton;
+class QAction;
+class QPushButton;
+class QShortcut;
+class QWidget;
+
+namespace kesif::ui {
+
+// One command of a window: runs handler and, when it throws, ends the command
+// there and shows the general error box over window with the error's own text.
+// The window stays open and usable. No exception ever leaves this function, so
+// none crosses Qt's signal and slot frames. True when the handler finished.
+bool runCommand(QWidget* window, const std::function<void()>& handler);
+
+// Connects a button's click to a handler run as a command.
+void onClick(QAbstractButton* button, const std::function<void()>& handler);
+// Connects an action's trigger to a handler run as a command.
+void onTriggered(QAction* action, QWidget* window, const std::function<void()>& handler);
+// A window-wide shortcut running a handler as a command.
+QShortcut* onShortcut(QWidget* window, const QKeySequence& keys, const std::function<void()>& handler);
+
+// A push button that carries its name (for tests and layouts), runs handler as
+// a command when clicked, and is no automatic default, so Enter in an editor of
+// the window never presses it.
+QPushButton* commandButton(const QString& text, const char* name, QWidget* parent,
+                           const std::function<void()>& handler);
+
+} // namespace kesif::ui

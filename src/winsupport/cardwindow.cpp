@@ -1,0 +1,95 @@
+#include "winsupport/cardwindow.h"
+
+#include "db/dataset.h"
+#include "db/database.h"
+#include "db/transaction.h"
+#include "ui/command.h"
+#include "ui/fieldbinding.h"
+#include "winsupport/appcontext.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+namespace kesif {
+
+CardWindow::CardWindow(AppContext& context, Mode mode, db::Transaction* transaction, QList<db::DataSet*> datasets,
+                       QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_context(context)
+    , m_mode(mode)
+    , m_transaction(transaction)
+    , m_datasets(std::move(datasets))
+{
+}
+
+QPushButton* CardWindow::saveButton(QWidget* parent)
+{
+    return ui::commandButton(QStringLiteral("Kaydet"), "bt_kaydet", parent, [this] { bt_kaydetClick(); });
+}
+
+QPushButton* CardWindow::cancelButton(QWidget* parent)
+{
+    return ui::commandButton(QStringLiteral("İptal"), "bt_iptal", parent, [this] { bt_iptalClick(); });
+}
+
+void CardWindow::commitEditors()
+{
+    // The focused control (a text box, a cell editor) hands its value over
+    // when it loses the focus.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
+    ui::FieldBinding::commitAll(this);
+}
+
+void CardWindow::bt_kaydetClick()
+{
+    if (isViewOnly())
+        return;
+    commitEditors();
+    for (db::DataSet* ds : std::as_const(m_datasets)) {
+        if (ds->isEditing())
+            ds->post();
+    }
+    m_transaction->commitRetaining();
+    afterSave();
+    emit saved();
+    m_finishing = true;
+    accept();
+}
+
+void CardWindow::bt_iptalClick()
+{
+    for (auto it = m_datasets.crbegin(); it != m_datasets.crend(); ++it) {
+        if ((*it)->isEditing())
+            (*it)->cancel();
+    }
+    m_transaction->rollbackRetaining();
+    m_finishing = true;
+    QDialog::reject();
+}
+
+void CardWindow::reject()
+{
+    if (m_finishing) {
+        QDialog::reject();
+        return;
+    }
+    if (m_closeCancels)
+        ui::runCommand(this, [this] { bt_iptalClick(); });
+}
+
+void CardWindow::closeOnce()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    ui::runCommand(this, [this] { FormClose(); });
+}
+
+void CardWindow::done(int result)
+{
+    closeOnce();
+    QDialog::done(result);
+}
+
+} // namespace kesif

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "winsupport/appcontext.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <functional>
+
+class QPushButton;
+
+namespace kesif {
+
+
+namespace db {
+class DataSet;
+class Transaction;
+}
+
+// The window of a card: one row of a dataset (and its details) edited inside
+// the card's transaction. "Kaydet" posts what was typed and commits the
+// transaction (keeping it open), "İptal" drops it and rolls the transaction
+// back; the card closes only through those two. Esc and the title bar's close
+// button either do nothing or cancel, as the card chooses. The opener listens
+// to saved() to read its list again.
+class CardWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    enum class Mode { New, Edit, View };
+
+    Mode mode() const { return m_mode; }
+    bool isViewOnly() const { return m_mode == Mode::View; }
+
+    // "Kaydet": nothing in view mode.
+    void bt_kaydetClick();
+    // "İptal".
+    void bt_iptalClick();
+
+    void reject() override;
+    void done(int result) override;
+
+signals:
+    // The card's row was stored and committed.
+    void saved();
+
+protected:
+    // datasets: what the card writes, in the order they are posted (master first).
+    CardWindow(AppContext& context, Mode mode, db::Transaction* transaction, QList<db::DataSet*> datasets,
+               QWidget* parent);
+
+    // What Esc and the title bar's close button do: nothing (the default) or
+    // what "İptal" does.
+    void setCloseCancels(bool cancels) { m_closeCancels = cancels; }
+    // "Kaydet" and "İptal" buttons of the card, named bt_kaydet and bt_iptal.
+    QPushButton* saveButton(QWidget* parent);
+    QPushButton* cancelButton(QWidget* parent);
+    // Ends the edit of the focused control and hands every bound box's value
+    // to its dataset.
+    void commitEditors();
+
+    // Steps of the card's own: after a successful save (before saved()), and
+    // when the card closes (once, after "Kaydet" or "İptal").
+    virtual void afterSave() {}
+    virtual void FormClose() {}
+    // Runs FormClose unless it has run; a card's destructor calls it, for a
+    // card destroyed without closing.
+    void closeOnce();
+
+    AppContext& m_context;
+
+private:
+    const Mode m_mode;
+    db::Transaction* m_transaction;
+    QList<db::DataSet*> m_datasets;
+    bool m_closeCancels = false;
+    bool m_finishing = false;
+    bool m_closed = false;
+};
+
+} // namespace kesif

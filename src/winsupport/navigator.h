@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QWidget;
+
+namespace kesif {
+
+namespace ui {
+class DataGrid;
+}
+
+// The nine lookup lists kept in windows of one design.
+enum class LookupKind { DepoTipi, Depo, IslemTipi, Uretici, StokTipi, Marka, Birim, Raf, SarfYeri };
+
+// Who receives the stocks the stock picker sends.
+enum class StockPickTarget { Voucher, Estimate };
+
+// How one window opens a window of another subsystem. The shell registers its
+// navigator in the application context when the program starts; a window asks
+// for another window here instead of including it, so the subsystem libraries
+// never depend on one another.
+class Navigator
+{
+public:
+    virtual ~Navigator() = default;
+
+    // The column chooser over one grid.
+    virtual void chooseColumns(ui::DataGrid* grid, QWidget* parent) = 0;
+    // The window of a lookup list; its QDialog result.
+    virtual int openLookupList(LookupKind kind, QWidget* parent) = 0;
+    // The stock card on one stock, for editing; true when it was saved.
+    virtual bool editStock(qint64 stockId, QWidget* parent) = 0;
+    // The stock picker sending its stocks to target.
+    virtual void pickStocks(StockPickTarget target, QWidget* parent) = 0;
+    // The account card on a new account; true when it was saved.
+    virtual bool newAccount(QWidget* parent) = 0;
+    // The warehouse status of one stock.
+    virtual void showWarehouseStatus(qint64 stockId, QWidget* parent) = 0;
+};
+
+} // namespace kesif
