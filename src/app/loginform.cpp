@@ -2,6 +2,7 @@
 
 #include "winsupport/tfrm_datamodule_firma.h"
 #include "ui/dialogs.h"
+#include "ui/command.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,8 +69,8 @@ LoginForm::LoginForm(bool withRememberBox, QWidget* parent)
         w->installEventFilter(this);
     if (m_company->lineEdit())
         m_company->lineEdit()->installEventFilter(this);
-    connect(m_ok, &QPushButton::clicked, this, &LoginForm::accepted);
-    connect(m_cancel, &QPushButton::clicked, this, &LoginForm::cancelled);
+    ui::onClick(m_ok, [this] { accepted(); });
+    ui::onClick(m_cancel, [this] { cancelled(); });
 }
 
 bool LoginForm::eventFilter(QObject* watched, QEvent* event)

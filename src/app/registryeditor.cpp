@@ -5,6 +5,7 @@
 #include "db/dataset.h"
 #include "ui/datagrid.h"
 #include "ui/dialogs.h"
+#include "ui/command.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -69,9 +70,9 @@ RegistryEditor::RegistryEditor(AppContext& context, db::DataSet* dataSet, const 
     layout->addWidget(m_close, 0, Qt::AlignRight);
     resize(560, 520);
 
-    connect(m_save, &QPushButton::clicked, this, &RegistryEditor::bt_kaydetClick);
-    connect(m_cancel, &QPushButton::clicked, this, &RegistryEditor::bt_vazgecClick);
-    connect(m_close, &QPushButton::clicked, this, &RegistryEditor::bt_kapatClick);
+    ui::onClick(m_save, [this] { bt_kaydetClick(); });
+    ui::onClick(m_cancel, [this] { bt_vazgecClick(); });
+    ui::onClick(m_close, [this] { bt_kapatClick(); });
 
     m_dataSet->open();
     finishEditing();
@@ -184,7 +185,7 @@ void RegistryEditor::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
-    bt_kapatClick();
+    ui::runCommand(this, [this] { bt_kapatClick(); });
 }
 
 } // namespace kesif

@@ -351,7 +351,7 @@ void TFrm_Ana_Form::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        FormShow();
+        ui::runCommand(this, [this] { FormShow(); });
     }
 }
 

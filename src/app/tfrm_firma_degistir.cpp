@@ -5,6 +5,7 @@
 #include "winsupport/tfrm_datamodule_firma.h"
 #include "db/dberror.h"
 #include "ui/dialogs.h"
+#include "ui/command.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -35,7 +36,7 @@ void TFrm_Firma_Degistir::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        FormShow();
+        ui::runCommand(this, [this] { FormShow(); });
     }
 }
 

@@ -6,6 +6,7 @@
 #include "db/dataset.h"
 #include "db/dberror.h"
 #include "ui/dialogs.h"
+#include "ui/command.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -75,10 +76,8 @@ TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(AppContext& context, QWidget* parent)
     , m_settings(DbSettings::read(context.programFolder))
 {
     setObjectName(QStringLiteral("Frm_Firma_Tanimlari"));
-    connect(addListButton(QStringLiteral("Firma Ekle"), QStringLiteral("bt_firma_ekle")), &QPushButton::clicked, this,
-            &TFrm_Firma_Tanimlari::bt_firma_ekleClick);
-    connect(addListButton(QStringLiteral("Firma Değiştir"), QStringLiteral("bt_firma_degistir")),
-            &QPushButton::clicked, this, &TFrm_Firma_Tanimlari::bt_firma_degistirClick);
+    ui::onClick(addListButton(QStringLiteral("Firma Ekle"), QStringLiteral("bt_firma_ekle")), [this] { bt_firma_ekleClick(); });
+    ui::onClick(addListButton(QStringLiteral("Firma Değiştir"), QStringLiteral("bt_firma_degistir")), [this] { bt_firma_degistirClick(); });
 }
 
 void TFrm_Firma_Tanimlari::bt_firma_ekleClick()

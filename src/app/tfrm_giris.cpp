@@ -7,6 +7,7 @@
 #include "core/secretstore.h"
 #include "db/dberror.h"
 #include "ui/dialogs.h"
+#include "ui/command.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,7 +38,7 @@ void TFrm_Giris::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        FormShow();
+        ui::runCommand(this, [this] { FormShow(); });
     }
 }
 

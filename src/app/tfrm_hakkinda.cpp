@@ -1,4 +1,5 @@
 #include "app/tfrm_hakkinda.h"
+#include "ui/command.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -46,7 +47,7 @@ TFrm_Hakkinda::TFrm_Hakkinda(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     layout->addWidget(close, 0, Qt::AlignRight);
     resize(420, 260);
     // Closes on "Kapat" and on Escape (QDialog rejects on Escape).
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    ui::onClick(close, [this] { accept(); });
 }
 
 } // namespace kesif

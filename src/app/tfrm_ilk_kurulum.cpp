@@ -6,6 +6,7 @@
 #include "db/dberror.h"
 #include "ui/dialogs.h"
 #include "ui/enterastab.h"
+#include "ui/command.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,9 +70,9 @@ TFrm_Ilk_Kurulum::TFrm_Ilk_Kurulum(const QString& programFolder, QWidget* parent
     layout->addLayout(form);
     layout->addLayout(buttons);
     resize(520, sizeHint().height());
-    connect(ok, &QPushButton::clicked, this, &TFrm_Ilk_Kurulum::bt_kurClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(browse, &QPushButton::clicked, this, &TFrm_Ilk_Kurulum::bt_klasorClick);
+    ui::onClick(ok, [this] { bt_kurClick(); });
+    ui::onClick(cancel, [this] { reject(); });
+    ui::onClick(browse, [this] { bt_klasorClick(); });
     ui::EnterAsTab::install(this);
 }
 

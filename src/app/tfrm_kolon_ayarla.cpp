@@ -1,6 +1,7 @@
 #include "app/tfrm_kolon_ayarla.h"
 
 #include "ui/datagrid.h"
+#include "ui/command.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -25,7 +26,7 @@ TFrm_Kolon_Ayarla::TFrm_Kolon_Ayarla(ui::DataGrid* grid, QWidget* parent)
     layout->addWidget(m_list, 1);
     layout->addWidget(close, 0, Qt::AlignRight);
     resize(300, 420);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    ui::onClick(close, [this] { accept(); });
     // Ticking or clearing an item shows or hides the column at once.
     connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (m_grid)

@@ -5,6 +5,7 @@
 #include "db/dataset.h"
 #include "db/query.h"
 #include "ui/dialogs.h"
+#include "ui/command.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -70,12 +71,9 @@ TFrm_Kullanici::TFrm_Kullanici(AppContext& context, QWidget* parent)
     // editor selects everything it holds when it takes the focus.
     if (auto* password = qobject_cast<QLineEdit*>(properties()->editorFor(QStringLiteral("SIFRE"))))
         password->installEventFilter(this);
-    connect(addListButton(QStringLiteral("Kullanıcı Ekle"), QStringLiteral("bt_kullanici_ekle")), &QPushButton::clicked,
-            this, &TFrm_Kullanici::bt_kullanici_ekleClick);
-    connect(addListButton(QStringLiteral("Kullanıcı Değiştir"), QStringLiteral("bt_kullanici_degistir")),
-            &QPushButton::clicked, this, &TFrm_Kullanici::bt_kullanici_degistirClick);
-    connect(addListButton(QStringLiteral("Kullanıcı Sil"), QStringLiteral("bt_kullanici_sil")), &QPushButton::clicked,
-            this, &TFrm_Kullanici::bt_kullanici_silClick);
+    ui::onClick(addListButton(QStringLiteral("Kullanıcı Ekle"), QStringLiteral("bt_kullanici_ekle")), [this] { bt_kullanici_ekleClick(); });
+    ui::onClick(addListButton(QStringLiteral("Kullanıcı Değiştir"), QStringLiteral("bt_kullanici_degistir")), [this] { bt_kullanici_degistirClick(); });
+    ui::onClick(addListButton(QStringLiteral("Kullanıcı Sil"), QStringLiteral("bt_kullanici_sil")), [this] { bt_kullanici_silClick(); });
 }
 
 bool TFrm_Kullanici::eventFilter(QObject* watched, QEvent* event)

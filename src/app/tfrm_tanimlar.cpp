@@ -4,6 +4,7 @@
 #include "db/dataset.h"
 #include "ui/fieldbinding.h"
 #include "ui/lookupbox.h"
+#include "ui/command.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -63,8 +64,8 @@ TFrm_Tanimlar::TFrm_Tanimlar(AppContext& context, QWidget* parent)
     layout->addLayout(form);
     layout->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
-    connect(save, &QPushButton::clicked, this, &TFrm_Tanimlar::bt_kaydetClick);
-    connect(cancel, &QPushButton::clicked, this, &TFrm_Tanimlar::bt_iptalClick);
+    ui::onClick(save, [this] { bt_kaydetClick(); });
+    ui::onClick(cancel, [this] { bt_iptalClick(); });
 }
 
 TFrm_Tanimlar::~TFrm_Tanimlar()

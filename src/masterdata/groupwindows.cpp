@@ -5,6 +5,7 @@
 #include "db/dataset.h"
 #include "ui/dialogs.h"
 #include "ui/treelist.h"
+#include "ui/command.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -71,9 +72,9 @@ GroupWindow::GroupWindow(AppContext& context, GroupTree tree, QWidget* parent)
     m_menu->addSeparator();
     QAction* remove = m_menu->addAction(QStringLiteral("Grup Sil"));
     remove->setObjectName(QStringLiteral("mn_grup_sil"));
-    connect(add, &QAction::triggered, this, &GroupWindow::mn_grup_ekleClick);
-    connect(addSub, &QAction::triggered, this, &GroupWindow::mn_alt_grup_ekleClick);
-    connect(remove, &QAction::triggered, this, &GroupWindow::mn_grup_silClick);
+    ui::onTriggered(add, this, [this] { mn_grup_ekleClick(); });
+    ui::onTriggered(addSub, this, [this] { mn_alt_grup_ekleClick(); });
+    ui::onTriggered(remove, this, [this] { mn_grup_silClick(); });
 
     m_treeList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_treeList, &QWidget::customContextMenuRequested, this,
@@ -104,8 +105,8 @@ GroupWindow::GroupWindow(AppContext& context, GroupTree tree, QWidget* parent)
     layout->addLayout(buttons);
     resize(380, 460);
 
-    connect(save, &QPushButton::clicked, this, &GroupWindow::bt_kaydetClick);
-    connect(cancel, &QPushButton::clicked, this, &GroupWindow::bt_vazgecClick);
+    ui::onClick(save, [this] { bt_kaydetClick(); });
+    ui::onClick(cancel, [this] { bt_vazgecClick(); });
 }
 
 void GroupWindow::FormShow()

@@ -7,6 +7,7 @@
 #include "ui/datagrid.h"
 #include "ui/dialogs.h"
 #include "ui/treelist.h"
+#include "ui/command.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -103,7 +104,7 @@ void DefinitionWindow::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        FormShow();
+        ui::runCommand(this, [this] { FormShow(); });
     }
 }
 
@@ -199,10 +200,10 @@ LookupWindow::LookupWindow(AppContext& context, LookupKind kind, QWidget* parent
     layout->addLayout(m_buttons);
     setFixedSize(m.clientSize);
 
-    connect(add, &QPushButton::clicked, this, &LookupWindow::bt_kayit_ekleClick);
-    connect(remove, &QPushButton::clicked, this, &LookupWindow::bt_kayit_silClick);
-    connect(save, &QPushButton::clicked, this, &LookupWindow::bt_kaydetClick);
-    connect(cancel, &QPushButton::clicked, this, &LookupWindow::bt_iptalClick);
+    ui::onClick(add, [this] { bt_kayit_ekleClick(); });
+    ui::onClick(remove, [this] { bt_kayit_silClick(); });
+    ui::onClick(save, [this] { bt_kaydetClick(); });
+    ui::onClick(cancel, [this] { bt_iptalClick(); });
 }
 
 QPushButton* LookupWindow::addButton(const QString& text, const QString& name)
@@ -270,8 +271,7 @@ TFrm_Depo_Tipi::TFrm_Depo_Tipi(AppContext& context, QWidget* parent)
 
 TFrm_Depo::TFrm_Depo(AppContext& context, QWidget* parent) : LookupWindow(context, LookupKind::Depo, parent)
 {
-    connect(addButton(QStringLiteral("Depo Tipi Ekle"), QStringLiteral("bt_depo_tipi_ekle")), &QPushButton::clicked,
-            this, &TFrm_Depo::bt_depo_tipi_ekleClick);
+    ui::onClick(addButton(QStringLiteral("Depo Tipi Ekle"), QStringLiteral("bt_depo_tipi_ekle")), [this] { bt_depo_tipi_ekleClick(); });
 }
 
 void TFrm_Depo::FormShow()

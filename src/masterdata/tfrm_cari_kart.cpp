@@ -226,7 +226,7 @@ void TFrm_Cari_Kart::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        FormShow();
+        ui::runCommand(this, [this] { FormShow(); });
     }
 }
 

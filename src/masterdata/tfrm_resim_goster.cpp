@@ -2,6 +2,7 @@
 
 #include "db/dataset.h"
 #include "ui/fieldbinding.h"
+#include "ui/command.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>
@@ -92,9 +93,9 @@ TFrm_Resim_Goster::TFrm_Resim_Goster(AppContext& context, QWidget* parent)
     layout->addLayout(buttons);
     resize(819, 527);
 
-    connect(original, &QPushButton::clicked, this, &TFrm_Resim_Goster::bt_orjinal_boyutClick);
-    connect(fit, &QPushButton::clicked, this, &TFrm_Resim_Goster::bt_sigdirClick);
-    connect(close, &QPushButton::clicked, this, &TFrm_Resim_Goster::bt_kapatClick);
+    ui::onClick(original, [this] { bt_orjinal_boyutClick(); });
+    ui::onClick(fit, [this] { bt_sigdirClick(); });
+    ui::onClick(close, [this] { bt_kapatClick(); });
 }
 
 TFrm_Resim_Goster::~TFrm_Resim_Goster()
@@ -105,7 +106,7 @@ TFrm_Resim_Goster::~TFrm_Resim_Goster()
 void TFrm_Resim_Goster::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    ui::runCommand(this, [this] { FormShow(); });
 }
 
 void TFrm_Resim_Goster::FormShow()

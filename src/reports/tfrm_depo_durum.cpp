@@ -3,6 +3,7 @@
 #include "winsupport/tfrm_datamodule.h"
 #include "db/dataset.h"
 #include "ui/datagrid.h"
+#include "ui/command.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -86,8 +87,8 @@ TFrm_Depo_Durum::TFrm_Depo_Durum(AppContext& context, QWidget* parent)
     layout->addLayout(bottom);
     setFixedSize(515, 450);
 
-    connect(excel, &QPushButton::clicked, this, &TFrm_Depo_Durum::bt_excelClick);
-    connect(close, &QPushButton::clicked, this, &TFrm_Depo_Durum::bt_kapatClick);
+    ui::onClick(excel, [this] { bt_excelClick(); });
+    ui::onClick(close, [this] { bt_kapatClick(); });
 }
 
 TFrm_Depo_Durum::~TFrm_Depo_Durum()
@@ -117,7 +118,7 @@ QString TFrm_Depo_Durum::statement()
 void TFrm_Depo_Durum::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    ui::runCommand(this, [this] { FormShow(); });
 }
 
 void TFrm_Depo_Durum::FormShow()
