@@ -19,6 +19,7 @@
 #include "ui/fieldbinding.h"
 #include "ui/formats.h"
 #include "ui/lookupbox.h"
+#include "ui/picturebox.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -422,7 +423,7 @@ QWidget* TFrm_Stok_Kart::buildPicturePage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("ts_resim"));
-    m_picture = new PictureBox(page);
+    m_picture = new ui::PictureBox(page);
     m_picture->setObjectName(QStringLiteral("img_urun_resmi"));
     m_pictureBinding = ui::FieldBinding::bindCustom(
         m_picture, m_context.dm->Tbl_Stok_Kart, QStringLiteral("URUN_RESMI"),
@@ -707,7 +708,7 @@ void TFrm_Stok_Kart::mn_farkli_kaydetClick()
 {
     if (!m_picture->hasPicture())
         return;
-    const QByteArray stored = PictureBox::formatOf(m_picture->data());
+    const QByteArray stored = ui::PictureBox::formatOf(m_picture->data());
     const QString suffix = stored == "png" ? QStringLiteral("png") : QStringLiteral("jpg");
     const QString path = ui::Dialogs::getSaveFileName(this, QStringLiteral("Farklı Kaydet"), suffix, SavePictureFilter);
     if (path.isEmpty())

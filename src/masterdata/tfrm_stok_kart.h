@@ -17,7 +17,6 @@ class QTextEdit;
 namespace kesif {
 
 class NumberFormat;
-class PictureBox;
 class TFrm_DataModule;
 
 namespace db {
@@ -25,6 +24,7 @@ class DataSet;
 }
 namespace ui {
 class DataGrid;
+class PictureBox;
 class FieldBinding;
 class LookupBox;
 }
@@ -81,7 +81,7 @@ public:
 
     QTabWidget* pages() const { return m_pages; }
     ui::DataGrid* barcodeGrid() const { return m_barcodes; }
-    PictureBox* pictureBox() const { return m_picture; }
+    ui::PictureBox* pictureBox() const { return m_picture; }
     QMenu* pictureMenu() const { return m_pictureMenu; }
     QTextEdit* notes() const { return m_notes; }
 
@@ -121,7 +121,7 @@ private:
     QList<ui::LookupBox*> m_lookups;
     QList<QPushButton*> m_changeButtons;  // disabled in view-only mode
     ui::DataGrid* m_barcodes = nullptr;
-    PictureBox* m_picture = nullptr;
+    ui::PictureBox* m_picture = nullptr;
     ui::FieldBinding* m_pictureBinding = nullptr;
     QMenu* m_pictureMenu = nullptr;
     QAction* m_kes = nullptr;

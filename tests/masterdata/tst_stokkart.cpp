@@ -6,6 +6,7 @@
 #include "masterdata/tfrm_stok_kart.h"
 #include "masterdata/tfrm_stok_liste.h"
 #include "shellfixture.h"
+#include "ui/picturebox.h"
 #include "ui/datagrid.h"
 #include "ui/lookupbox.h"
 
