@@ -125,7 +125,7 @@ QWidget* TFrm_Cari_Liste::buildCriteria()
     connect(group, &QButtonGroup::idToggled, binding, [binding](int, bool checked) {
         if (checked) {
             binding->markEdited();
-            binding->commit();
+            binding->commitFromEditor();
         }
     });
     binding->refresh();

@@ -252,7 +252,7 @@ QLineEdit* TFrm_Stok_Kart::numberBox(const char* name, const QString& column, Nu
                 edit->setText(format ? format->format(*number) : ui::Formats::number(*number, decimals));
         });
     connect(edit, &QLineEdit::textChanged, binding, &ui::FieldBinding::markEdited);
-    connect(edit, &QLineEdit::editingFinished, binding, &ui::FieldBinding::commit);
+    connect(edit, &QLineEdit::editingFinished, binding, &ui::FieldBinding::commitFromEditor);
     if (format) {
         connect(format, &NumberFormat::changed, binding, [binding] {
             if (!binding->isEdited())

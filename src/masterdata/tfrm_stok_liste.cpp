@@ -156,7 +156,7 @@ QWidget* TFrm_Stok_Liste::buildCriteria()
         [diger](const QVariant& v) { diger->setChecked(!v.isNull() && v.toInt() == 1); });
     connect(diger, &QCheckBox::toggled, digerBinding, [digerBinding] {
         digerBinding->markEdited();
-        digerBinding->commit();
+        digerBinding->commitFromEditor();
     });
 
     QPushButton* sorgula = command(QStringLiteral("Sorgula"), "bt_sorgula", panel, [this] { bt_sorgulaClick(); });

@@ -173,7 +173,7 @@ QWidget* TFrm_Stok_Sec::buildCriteria()
     connect(m_sirala, &QButtonGroup::idToggled, siralaBinding, [siralaBinding](int, bool checked) {
         if (checked) {
             siralaBinding->markEdited();
-            siralaBinding->commit();
+            siralaBinding->commitFromEditor();
         }
     });
 

@@ -1,5 +1,7 @@
 #include "ui/fieldbinding.h"
 
+#include "ui/command.h"
+
 #include "core/decimal.h"
 #include "db/dataset.h"
 #include "ui/formats.h"
@@ -118,7 +120,7 @@ FieldBinding* FieldBinding::bind(QLineEdit* edit, db::DataSet* dataSet, const QS
         edit, dataSet, field, [edit] { return QVariant(lineEditText(edit)); },
         [edit](const QVariant& v) { edit->setText(displayText(v)); });
     connect(edit, &QLineEdit::textChanged, b, &FieldBinding::markEdited);
-    connect(edit, &QLineEdit::editingFinished, b, &FieldBinding::commit);
+    connect(edit, &QLineEdit::editingFinished, b, &FieldBinding::commitFromEditor);
     return b;
 }
 
@@ -150,9 +152,9 @@ FieldBinding* FieldBinding::bind(QComboBox* box, db::DataSet* dataSet, const QSt
     FieldBinding* b = bindCustom(box, dataSet, field, read, show);
     connect(box, &QComboBox::currentTextChanged, b, &FieldBinding::markEdited);
     connect(box, &QComboBox::currentIndexChanged, b, &FieldBinding::markEdited);
-    connect(box, &QComboBox::activated, b, &FieldBinding::commit);
+    connect(box, &QComboBox::activated, b, &FieldBinding::commitFromEditor);
     if (box->isEditable())
-        connect(box->lineEdit(), &QLineEdit::editingFinished, b, &FieldBinding::commit);
+        connect(box->lineEdit(), &QLineEdit::editingFinished, b, &FieldBinding::commitFromEditor);
     // Filling the list moves the current item by itself (a fixed list selects
     // its first item): show the stored value again rather than storing that.
     QAbstractItemModel* model = box->model();
@@ -168,7 +170,7 @@ FieldBinding* FieldBinding::bind(LookupBox* box, db::DataSet* dataSet, const QSt
         box, dataSet, field, [box] { return box->keyValue(); }, [box](const QVariant& v) { box->setKeyValue(v); });
     connect(box, &LookupBox::keyChanged, b, [b] {
         b->markEdited();
-        b->commit();
+        b->commitFromEditor();
     });
     return b;
 }
@@ -180,7 +182,7 @@ FieldBinding* FieldBinding::bind(QCheckBox* box, db::DataSet* dataSet, const QSt
         [box](const QVariant& v) { box->setChecked(v.typeId() == QMetaType::QString && v.toString() == TrueText); });
     connect(box, &QCheckBox::toggled, b, [b] {
         b->markEdited();
-        b->commit();
+        b->commitFromEditor();
     });
     return b;
 }
@@ -214,7 +216,7 @@ FieldBinding* FieldBinding::bind(QDateTimeEdit* edit, db::DataSet* dataSet, cons
     };
     FieldBinding* b = bindCustom(edit, dataSet, field, read, show);
     connect(edit, &QDateTimeEdit::dateTimeChanged, b, &FieldBinding::markEdited);
-    connect(edit, &QDateTimeEdit::editingFinished, b, &FieldBinding::commit);
+    connect(edit, &QDateTimeEdit::editingFinished, b, &FieldBinding::commitFromEditor);
     return b;
 }
 
@@ -232,7 +234,7 @@ FieldBinding* FieldBinding::bind(QPlainTextEdit* edit, db::DataSet* dataSet, con
 bool FieldBinding::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && watched == parent())
-        commit();
+        commitFromEditor();
     return QObject::eventFilter(watched, event);
 }
 
@@ -300,6 +302,11 @@ QVariant FieldBinding::toStored(const QVariant& editorValue) const
     }
     // Not readable as the column's type: the dataset's statements refuse it.
     return text;
+}
+
+void FieldBinding::commitFromEditor()
+{
+    runCommand(qobject_cast<QWidget*>(parent()), [this] { commit(); });
 }
 
 void FieldBinding::commit()

@@ -82,6 +82,9 @@ public:
     bool isEdited() const { return m_edited; }
     // Writes a pending edit into the field; nothing when nothing was edited.
     void commit();
+    // commit() run for the editor's own signals: a failure is shown in the
+    // general error box there and goes no further.
+    void commitFromEditor();
     // Shows the field again, dropping a pending edit.
     void refresh() { show(true); }
 

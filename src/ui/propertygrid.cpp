@@ -283,7 +283,7 @@ void PropertyGrid::bindEditor(int row)
             memo, ds, field, [memo] { return QVariant(memo->text()); },
             [memo](const QVariant& v) { memo->setText(FieldBinding::displayText(v)); });
         connect(memo, &MemoDropDown::textEdited, b, &FieldBinding::markEdited);
-        connect(memo, &MemoDropDown::editingFinished, b, &FieldBinding::commit);
+        connect(memo, &MemoDropDown::editingFinished, b, &FieldBinding::commitFromEditor);
         break;
     }
     case Kind::Text:

@@ -1,5 +1,7 @@
 #include "ui/treelist.h"
 
+#include "ui/command.h"
+
 #include "core/decimal.h"
 #include "db/dataset.h"
 #include "ui/datasetmodel.h"
@@ -64,8 +66,13 @@ public:
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override
     {
-        if (role == Qt::EditRole)
-            return m_tree->storeText(index, value.toString());
+        if (role == Qt::EditRole) {
+            // An editor's commit comes from the view's event handling: a
+            // failure is shown there and the text stays as it was.
+            bool stored = false;
+            runCommand(m_tree, [&] { stored = m_tree->storeText(index, value.toString()); });
+            return stored;
+        }
         return QStandardItemModel::setData(index, value, role);
     }
 
@@ -305,7 +312,7 @@ void TreeList::currentChanged(const QModelIndex& current, const QModelIndex& pre
     const int row = key ? dataSetRowOfKey(*key) : -1;
     // Moving the dataset posts what is pending on the row it leaves.
     if (row >= 0 && row != m_ds->currentRow())
-        m_ds->setCurrentRow(row);
+        runCommand(this, [this, row] { m_ds->setCurrentRow(row); });
 }
 
 bool TreeList::storeText(const QModelIndex& index, const QString& text)
