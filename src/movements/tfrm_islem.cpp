@@ -226,37 +226,32 @@ QWidget* TFrm_Islem::buildGeneralPage()
     // The lines.
     m_grid = new ui::DataGrid(page);
     m_grid->setObjectName(QStringLiteral("grid_satir"));
-    QList<ui::GridColumn> columns;
-    auto column = [&](const char* field, const char* caption, ui::ColumnKind kind, int width, bool editable) {
-        ui::GridColumn c;
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromUtf8(caption);
-        c.kind = kind;
-        c.width = width;
-        c.editable = editable;
-        c.focusable = editable;
-        return c;
+    // The keyboard passes by the columns the user does not edit.
+    auto shown = [](const char* field, const char* caption, ui::ColumnKind kind, int width) {
+        return ui::gridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), kind, width).skippedByKeyboard();
     };
-    ui::GridColumn kod = column("STOK_KODU", "Ürün Kodu", ui::ColumnKind::Text, 100, false);
-    kod.footer = ui::FooterKind::Count;
-    kod.footerPattern = QStringLiteral("Satır: ,0");
-    ui::GridColumn sarf = column("SARF_ID", "Sarf Yeri", ui::ColumnKind::Text, 100, !isEstimateVoucher());
-    sarf.focusable = true;
-    sarf.lookupSet = dm->Tbl_SarfYeri;
-    sarf.lookupKey = QStringLiteral("ID");
-    sarf.lookupDisplay = QStringLiteral("SARFYERI");
-    ui::GridColumn depo = column("DEPO_ID", "Depo", ui::ColumnKind::Text, 100, true);
-    depo.lookupSet = dm->Tbl_Depo;
-    depo.lookupKey = QStringLiteral("ID");
-    depo.lookupDisplay = QStringLiteral("DEPO_ADI");
-    ui::GridColumn tutar = column("TUTAR", "Tutar", ui::ColumnKind::Number, 90, false);
-    tutar.decimals = 2;
-    tutar.footer = ui::FooterKind::Sum;
-    tutar.footerPattern = QStringLiteral(",0.00");
-    columns << kod << column("STOK_ADI", "Ürün Adı", ui::ColumnKind::Text, 200, false)
-            << column("MIKTAR", "Miktar", ui::ColumnKind::Quantity, 70, true)
-            << column("BIRIM", "Birim", ui::ColumnKind::Text, 60, false) << sarf << depo
-            << column("FIYAT", "Birim Fiyat", ui::ColumnKind::Money, 80, true) << tutar;
+    auto edited = [](const char* field, const char* caption, ui::ColumnKind kind, int width) {
+        return ui::gridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), kind, width).editableCell();
+    };
+    // Reached by the keyboard always, edited except on an estimate voucher (it keeps its estimate's place).
+    ui::GridColumn sarf = ui::gridColumn(QStringLiteral("SARF_ID"), QStringLiteral("Sarf Yeri"))
+                              .withLookup(dm->Tbl_SarfYeri, QStringLiteral("ID"), QStringLiteral("SARFYERI"));
+    if (!isEstimateVoucher())
+        sarf.editableCell();
+    const QList<ui::GridColumn> columns{
+        shown("STOK_KODU", "Ürün Kodu", ui::ColumnKind::Text, 100)
+            .withFooter(ui::FooterKind::Count, QStringLiteral("Satır: ,0")),
+        shown("STOK_ADI", "Ürün Adı", ui::ColumnKind::Text, 200),
+        edited("MIKTAR", "Miktar", ui::ColumnKind::Quantity, 70),
+        shown("BIRIM", "Birim", ui::ColumnKind::Text, 60),
+        sarf,
+        edited("DEPO_ID", "Depo", ui::ColumnKind::Text, 100)
+            .withLookup(dm->Tbl_Depo, QStringLiteral("ID"), QStringLiteral("DEPO_ADI")),
+        edited("FIYAT", "Birim Fiyat", ui::ColumnKind::Money, 80),
+        shown("TUTAR", "Tutar", ui::ColumnKind::Number, 90)
+            .withDecimals(2)
+            .withFooter(ui::FooterKind::Sum, QStringLiteral(",0.00")),
+    };
     m_grid->setDataSet(dm->Tbl_Islem_Satir, columns, dm->para_ondalik_format, dm->miktar_ondalik_format);
     m_grid->setEnterMovesToNextCell(true);
     m_grid->setReadOnly(openMode == OpenMode::View);

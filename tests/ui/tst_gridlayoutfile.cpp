@@ -49,13 +49,12 @@ private slots:
     // file does not know goes to the end, one the grid no longer has is passed by.
     void layoutComesBackOntoChangedColumns()
     {
-        QList<GridColumn> columns{gridColumn(QStringLiteral("KOD"), QStringLiteral("Kod")).inBand(Band::Left),
-                                  gridColumn(QStringLiteral("AD"), QStringLiteral("Ad")),
-                                  gridColumn(QStringLiteral("KOD"), QStringLiteral("Kod 2")).hidden(),
-                                  gridColumn(QStringLiteral("FIYAT"), QStringLiteral("Fiyat"), ColumnKind::Money)};
-        columns[1].width = 222;
-        columns[2].visible = true;
-        columns[3].visible = false;
+        // As the user left them: "Ad" wider, the second "Kod" shown, "Fiyat" hidden.
+        const QList<GridColumn> columns{
+            gridColumn(QStringLiteral("KOD"), QStringLiteral("Kod")).inBand(Band::Left),
+            gridColumn(QStringLiteral("AD"), QStringLiteral("Ad"), ColumnKind::Text, 222),
+            gridColumn(QStringLiteral("KOD"), QStringLiteral("Kod 2")),
+            gridColumn(QStringLiteral("FIYAT"), QStringLiteral("Fiyat"), ColumnKind::Money).hidden()};
         GridLayoutFile saved = GridLayoutFile::of(columns, {0, 3, 2, 1}, 2, Qt::DescendingOrder);
         saved.columns.insert(1, GridLayoutFile::Column{QStringLiteral("ESKI"), 0, 50, true});
         QTemporaryDir dir;
