@@ -15,12 +15,12 @@
 #include "movements/tfrm_cikis_serino.h"
 #include "movements/tfrm_giris_serino.h"
 #include "movements/tfrm_serino_okut.h"
+#include "ui/buttons.h"
 #include "ui/datagrid.h"
 #include "ui/dialogs.h"
 #include "ui/enterastab.h"
 #include "ui/fieldbinding.h"
 #include "ui/lookupbox.h"
-
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -53,17 +53,9 @@ const QString kSarfId = QStringLiteral("SARF_ID");
 const QString kMiktar = QStringLiteral("MIKTAR");
 const QString kKesifId = QStringLiteral("KESIF_ID");
 
-QPushButton* makeButton(const char* name, const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 QPushButton* plusButton(const char* name, QWidget* parent)
 {
-    QPushButton* button = makeButton(name, QStringLiteral("+"), parent);
+    QPushButton* button = ui::commandButton(QStringLiteral("+"), name, parent);
     button->setFixedWidth(24);
     return button;
 }
@@ -202,14 +194,14 @@ QWidget* TFrm_Islem::buildGeneralPage()
     m_bar = new QFrame(page);
     m_bar->setObjectName(QStringLiteral("pn_yon"));
     m_bar->setAutoFillBackground(true);
-    m_urunEkle = makeButton("bt_urun_ekle", QStringLiteral("F5 - Ürün Ekle"), m_bar);
-    m_urunSil = makeButton("bt_urun_sil", QStringLiteral("Ürün Sil"), m_bar);
-    m_barkodOkut = makeButton("bt_barkod_okut", QStringLiteral("F10 - Barkod Okut"), m_bar);
+    m_urunEkle = ui::commandButton(QStringLiteral("F5 - Ürün Ekle"), "bt_urun_ekle", m_bar);
+    m_urunSil = ui::commandButton(QStringLiteral("Ürün Sil"), "bt_urun_sil", m_bar);
+    m_barkodOkut = ui::commandButton(QStringLiteral("F10 - Barkod Okut"), "bt_barkod_okut", m_bar);
     m_yon = new QLabel(m_bar);
     m_yon->setObjectName(QStringLiteral("lb_yon"));
     m_yon->setAlignment(Qt::AlignCenter);
-    m_seriNo = makeButton("bt_seri_no", QStringLiteral("Seri No"), m_bar);
-    m_seriNoOkut = makeButton("bt_seri_no_okut", QStringLiteral("F11 - Seri No Okut"), m_bar);
+    m_seriNo = ui::commandButton(QStringLiteral("Seri No"), "bt_seri_no", m_bar);
+    m_seriNoOkut = ui::commandButton(QStringLiteral("F11 - Seri No Okut"), "bt_seri_no_okut", m_bar);
     auto* barLayout = new QHBoxLayout(m_bar);
     for (QWidget* w : {static_cast<QWidget*>(m_urunEkle), static_cast<QWidget*>(m_urunSil),
                        static_cast<QWidget*>(m_barkodOkut)})
@@ -268,7 +260,7 @@ QWidget* TFrm_Islem::buildGeneralPage()
     };
     m_teslimEdenBox = nameBox("cb_teslim_eden", "TESLIM_EDEN");
     m_teslimAlanBox = nameBox("cb_teslim_alan", "TESLIM_ALAN");
-    m_urunKarti = makeButton("bt_urun_karti", QStringLiteral("Ürün Kartı İncele"), page);
+    m_urunKarti = ui::commandButton(QStringLiteral("Ürün Kartı İncele"), "bt_urun_karti", page);
     connect(m_urunKarti, &QPushButton::clicked, this, &TFrm_Islem::bt_urun_kartiClick);
     auto* names = new QHBoxLayout;
     names->addWidget(new QLabel(QStringLiteral("Teslim Eden :"), page));
@@ -327,7 +319,7 @@ QWidget* TFrm_Islem::buildBottomBar()
 {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("pn_alt"));
-    m_yeni = makeButton("bt_yeni", QStringLiteral("Yeni"), bar);
+    m_yeni = ui::commandButton(QStringLiteral("Yeni"), "bt_yeni", bar);
     m_kesifBanner = new QLabel(QStringLiteral("KEŞİF İŞLEMİ"), bar);
     m_kesifBanner->setObjectName(QStringLiteral("lb_kesif"));
     m_kesifBanner->setAlignment(Qt::AlignCenter);
@@ -337,8 +329,8 @@ QWidget* TFrm_Islem::buildBottomBar()
     red.setColor(QPalette::WindowText, Qt::white);
     m_kesifBanner->setPalette(red);
     m_kesifBanner->setVisible(false);
-    m_kaydet = makeButton("bt_kaydet", QStringLiteral("Kaydet"), bar);
-    m_iptal = makeButton("bt_iptal", QStringLiteral("İptal"), bar);
+    m_kaydet = ui::commandButton(QStringLiteral("Kaydet"), "bt_kaydet", bar);
+    m_iptal = ui::commandButton(QStringLiteral("İptal"), "bt_iptal", bar);
     connect(m_yeni, &QPushButton::clicked, this, &TFrm_Islem::bt_yeniClick);
     connect(m_kaydet, &QPushButton::clicked, this, &TFrm_Islem::bt_kaydetClick);
     connect(m_iptal, &QPushButton::clicked, this, &TFrm_Islem::bt_iptalClick);
