@@ -21,11 +21,7 @@ QList<ui::GridColumn> companyColumns()
     for (const auto& [field, caption, width] :
          {std::tuple{"FIRMA_KODU", "Firma Kodu", 100}, std::tuple{"UNVANI", "Firma Ünvanı", 260},
           std::tuple{"DATA_YOL", "Veri Tabanı Adı", 140}}) {
-        ui::GridColumn c;
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromUtf8(caption);
-        c.width = width;
-        columns << c;
+        columns << ui::gridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), ui::ColumnKind::Text, width);
     }
     return columns;
 }

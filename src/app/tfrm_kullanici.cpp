@@ -18,16 +18,9 @@ namespace {
 
 QList<ui::GridColumn> userColumns()
 {
-    ui::GridColumn name;
-    name.field = QStringLiteral("KULLANICI_ADI");
-    name.caption = QStringLiteral("Kullanıcı Adı");
-    name.width = 200;
-    ui::GridColumn password;
-    password.field = QStringLiteral("SIFRE");
-    password.caption = QStringLiteral("Şifre");
-    password.kind = ui::ColumnKind::Password;
-    password.width = 160;
-    return {name, password};
+    using ui::ColumnKind;
+    return {ui::gridColumn(QStringLiteral("KULLANICI_ADI"), QStringLiteral("Kullanıcı Adı"), ColumnKind::Text, 200),
+            ui::gridColumn(QStringLiteral("SIFRE"), QStringLiteral("Şifre"), ColumnKind::Password, 160)};
 }
 
 } // namespace

@@ -60,30 +60,16 @@ const Member& member(LookupKind kind)
 
 QList<ui::GridColumn> columnsOf(const Member& m, TFrm_DataModule& dm)
 {
-    ui::GridColumn key;
-    key.field = QStringLiteral("ID");
-    key.caption = QString::fromUtf8(m.keyCaption);
-    key.kind = ui::ColumnKind::Integer;
-    key.visible = false;
-
-    ui::GridColumn name;
-    name.field = QString::fromLatin1(m.nameField);
-    name.caption = QString::fromUtf8(m.nameCaption);
-    name.width = 200;
-    name.editable = true;
-    name.footer = ui::FooterKind::Count;
-    QList<ui::GridColumn> columns{key, name};
-
+    QList<ui::GridColumn> columns{
+        ui::gridColumn(QStringLiteral("ID"), QString::fromUtf8(m.keyCaption), ui::ColumnKind::Integer).hidden(),
+        ui::gridColumn(QString::fromLatin1(m.nameField), QString::fromUtf8(m.nameCaption), ui::ColumnKind::Text, 200)
+            .editableCell()
+            .withFooter(ui::FooterKind::Count),
+    };
     if (m.typeColumn) {
-        ui::GridColumn type;
-        type.field = QStringLiteral("DEPO_TIPI");
-        type.caption = QStringLiteral("Depo Tipi");
-        type.width = 150;
-        type.editable = true;
-        type.lookupSet = dm.Tbl_Depo_Tipi;
-        type.lookupKey = QStringLiteral("ID");
-        type.lookupDisplay = QStringLiteral("DEPO_TIPI");
-        columns << type;
+        columns << ui::gridColumn(QStringLiteral("DEPO_TIPI"), QStringLiteral("Depo Tipi"), ui::ColumnKind::Text, 150)
+                       .editableCell()
+                       .withLookup(dm.Tbl_Depo_Tipi, QStringLiteral("ID"), QStringLiteral("DEPO_TIPI"));
     }
     return columns;
 }

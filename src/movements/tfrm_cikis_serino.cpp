@@ -33,15 +33,16 @@ QLabel* band(const QString& name, const QString& text, const QString& color, QWi
 
 QList<ui::GridColumn> serialColumns(bool editable)
 {
-    ui::GridColumn seriNo{QStringLiteral("SERINO"), QStringLiteral("Seri No")};
-    seriNo.width = 160;
-    seriNo.footer = ui::FooterKind::Count;
-    ui::GridColumn miad{QStringLiteral("MIAD"), QStringLiteral("Miad"), ui::ColumnKind::Date};
-    ui::GridColumn parti{QStringLiteral("PARTI_NO"), QStringLiteral("Parti No")};
-    ui::GridColumn aciklama{QStringLiteral("ACIKLAMA"), QStringLiteral("Açıklama")};
-    aciklama.width = 200;
-    miad.editable = parti.editable = aciklama.editable = editable;
-    return {seriNo, miad, parti, aciklama};
+    QList<ui::GridColumn> columns{
+        ui::gridColumn(QStringLiteral("SERINO"), QStringLiteral("Seri No"), ui::ColumnKind::Text, 160)
+            .withFooter(ui::FooterKind::Count),
+        ui::gridColumn(QStringLiteral("MIAD"), QStringLiteral("Miad"), ui::ColumnKind::Date),
+        ui::gridColumn(QStringLiteral("PARTI_NO"), QStringLiteral("Parti No")),
+        ui::gridColumn(QStringLiteral("ACIKLAMA"), QStringLiteral("Açıklama"), ui::ColumnKind::Text, 200)};
+    // The number itself is never edited here.
+    for (int i = 1; editable && i < columns.size(); ++i)
+        columns[i].editableCell();
+    return columns;
 }
 
 } // namespace

@@ -59,26 +59,15 @@ TFrm_Giris_SeriNo::TFrm_Giris_SeriNo(AppContext& context, QWidget* parent)
 
     m_grid = new ui::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("grid_seri_no"));
-    QList<ui::GridColumn> columns;
-    ui::GridColumn seriNo{QStringLiteral("SERINO"), QStringLiteral("Seri No")};
-    seriNo.width = 160;
-    seriNo.editable = true;
-    seriNo.footer = ui::FooterKind::Count;
-    columns << seriNo;
-    ui::GridColumn miad{QStringLiteral("MIAD"), QStringLiteral("Miad"), ui::ColumnKind::Date};
-    miad.editable = true;
-    columns << miad;
-    ui::GridColumn parti{QStringLiteral("PARTI_NO"), QStringLiteral("Parti No")};
-    parti.editable = true;
-    columns << parti;
-    ui::GridColumn aciklama{QStringLiteral("ACIKLAMA"), QStringLiteral("Açıklama")};
-    aciklama.width = 200;
-    aciklama.editable = true;
-    columns << aciklama;
-    // Whether the number has gone out again: shown, never edited.
-    ui::GridColumn cikis{QStringLiteral("CIKIS"), QStringLiteral(" ")};
-    cikis.width = 30;
-    columns << cikis;
+    const QList<ui::GridColumn> columns{
+        ui::gridColumn(QStringLiteral("SERINO"), QStringLiteral("Seri No"), ui::ColumnKind::Text, 160)
+            .editableCell()
+            .withFooter(ui::FooterKind::Count),
+        ui::gridColumn(QStringLiteral("MIAD"), QStringLiteral("Miad"), ui::ColumnKind::Date).editableCell(),
+        ui::gridColumn(QStringLiteral("PARTI_NO"), QStringLiteral("Parti No")).editableCell(),
+        ui::gridColumn(QStringLiteral("ACIKLAMA"), QStringLiteral("Açıklama"), ui::ColumnKind::Text, 200).editableCell(),
+        // Whether the number has gone out again: shown, never edited.
+        ui::gridColumn(QStringLiteral("CIKIS"), QStringLiteral(" "), ui::ColumnKind::Text, 30)};
     m_grid->setDataSet(m_dm.Tbl_Giris_SeriNo, columns, m_dm.para_ondalik_format, m_dm.miktar_ondalik_format);
     connect(m_grid, &ui::DataGrid::currentRowChanged, this, [this](int) { updateGridEditing(); });
     layout->addWidget(m_grid, 1);

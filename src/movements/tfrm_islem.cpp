@@ -10,13 +10,13 @@
 #include "movements/tfrm_cikis_serino.h"
 #include "movements/tfrm_giris_serino.h"
 #include "movements/tfrm_serino_okut.h"
+#include "ui/buttons.h"
 #include "ui/datagrid.h"
 #include "ui/dialogs.h"
 #include "ui/enterastab.h"
 #include "ui/fieldbinding.h"
 #include "ui/lookupbox.h"
 #include "winsupport/navigator.h"
-
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -49,17 +49,9 @@ const QString kSarfId = QStringLiteral("SARF_ID");
 const QString kMiktar = QStringLiteral("MIKTAR");
 const QString kKesifId = QStringLiteral("KESIF_ID");
 
-QPushButton* makeButton(const char* name, const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 QPushButton* plusButton(const char* name, QWidget* parent)
 {
-    QPushButton* button = makeButton(name, QStringLiteral("+"), parent);
+    QPushButton* button = ui::commandButton(QStringLiteral("+"), name, parent);
     button->setFixedWidth(24);
     return button;
 }
@@ -196,14 +188,14 @@ QWidget* TFrm_Islem::buildGeneralPage()
     m_bar = new QFrame(page);
     m_bar->setObjectName(QStringLiteral("pn_yon"));
     m_bar->setAutoFillBackground(true);
-    m_urunEkle = makeButton("bt_urun_ekle", QStringLiteral("F5 - Ürün Ekle"), m_bar);
-    m_urunSil = makeButton("bt_urun_sil", QStringLiteral("Ürün Sil"), m_bar);
-    m_barkodOkut = makeButton("bt_barkod_okut", QStringLiteral("F10 - Barkod Okut"), m_bar);
+    m_urunEkle = ui::commandButton(QStringLiteral("F5 - Ürün Ekle"), "bt_urun_ekle", m_bar);
+    m_urunSil = ui::commandButton(QStringLiteral("Ürün Sil"), "bt_urun_sil", m_bar);
+    m_barkodOkut = ui::commandButton(QStringLiteral("F10 - Barkod Okut"), "bt_barkod_okut", m_bar);
     m_yon = new QLabel(m_bar);
     m_yon->setObjectName(QStringLiteral("lb_yon"));
     m_yon->setAlignment(Qt::AlignCenter);
-    m_seriNo = makeButton("bt_seri_no", QStringLiteral("Seri No"), m_bar);
-    m_seriNoOkut = makeButton("bt_seri_no_okut", QStringLiteral("F11 - Seri No Okut"), m_bar);
+    m_seriNo = ui::commandButton(QStringLiteral("Seri No"), "bt_seri_no", m_bar);
+    m_seriNoOkut = ui::commandButton(QStringLiteral("F11 - Seri No Okut"), "bt_seri_no_okut", m_bar);
     auto* barLayout = new QHBoxLayout(m_bar);
     for (QWidget* w : {static_cast<QWidget*>(m_urunEkle), static_cast<QWidget*>(m_urunSil),
                        static_cast<QWidget*>(m_barkodOkut)})
@@ -220,37 +212,32 @@ QWidget* TFrm_Islem::buildGeneralPage()
     // The lines.
     m_grid = new ui::DataGrid(page);
     m_grid->setObjectName(QStringLiteral("grid_satir"));
-    QList<ui::GridColumn> columns;
-    auto column = [&](const char* field, const char* caption, ui::ColumnKind kind, int width, bool editable) {
-        ui::GridColumn c;
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromUtf8(caption);
-        c.kind = kind;
-        c.width = width;
-        c.editable = editable;
-        c.focusable = editable;
-        return c;
+    // The keyboard passes by the columns the user does not edit.
+    auto shown = [](const char* field, const char* caption, ui::ColumnKind kind, int width) {
+        return ui::gridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), kind, width).skippedByKeyboard();
     };
-    ui::GridColumn kod = column("STOK_KODU", "Ürün Kodu", ui::ColumnKind::Text, 100, false);
-    kod.footer = ui::FooterKind::Count;
-    kod.footerPattern = QStringLiteral("Satır: ,0");
-    ui::GridColumn sarf = column("SARF_ID", "Sarf Yeri", ui::ColumnKind::Text, 100, !isEstimateVoucher());
-    sarf.focusable = true;
-    sarf.lookupSet = dm->Tbl_SarfYeri;
-    sarf.lookupKey = QStringLiteral("ID");
-    sarf.lookupDisplay = QStringLiteral("SARFYERI");
-    ui::GridColumn depo = column("DEPO_ID", "Depo", ui::ColumnKind::Text, 100, true);
-    depo.lookupSet = dm->Tbl_Depo;
-    depo.lookupKey = QStringLiteral("ID");
-    depo.lookupDisplay = QStringLiteral("DEPO_ADI");
-    ui::GridColumn tutar = column("TUTAR", "Tutar", ui::ColumnKind::Number, 90, false);
-    tutar.decimals = 2;
-    tutar.footer = ui::FooterKind::Sum;
-    tutar.footerPattern = QStringLiteral(",0.00");
-    columns << kod << column("STOK_ADI", "Ürün Adı", ui::ColumnKind::Text, 200, false)
-            << column("MIKTAR", "Miktar", ui::ColumnKind::Quantity, 70, true)
-            << column("BIRIM", "Birim", ui::ColumnKind::Text, 60, false) << sarf << depo
-            << column("FIYAT", "Birim Fiyat", ui::ColumnKind::Money, 80, true) << tutar;
+    auto edited = [](const char* field, const char* caption, ui::ColumnKind kind, int width) {
+        return ui::gridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), kind, width).editableCell();
+    };
+    // Reached by the keyboard always, edited except on an estimate voucher (it keeps its estimate's place).
+    ui::GridColumn sarf = ui::gridColumn(QStringLiteral("SARF_ID"), QStringLiteral("Sarf Yeri"))
+                              .withLookup(dm->Tbl_SarfYeri, QStringLiteral("ID"), QStringLiteral("SARFYERI"));
+    if (!isEstimateVoucher())
+        sarf.editableCell();
+    const QList<ui::GridColumn> columns{
+        shown("STOK_KODU", "Ürün Kodu", ui::ColumnKind::Text, 100)
+            .withFooter(ui::FooterKind::Count, QStringLiteral("Satır: ,0")),
+        shown("STOK_ADI", "Ürün Adı", ui::ColumnKind::Text, 200),
+        edited("MIKTAR", "Miktar", ui::ColumnKind::Quantity, 70),
+        shown("BIRIM", "Birim", ui::ColumnKind::Text, 60),
+        sarf,
+        edited("DEPO_ID", "Depo", ui::ColumnKind::Text, 100)
+            .withLookup(dm->Tbl_Depo, QStringLiteral("ID"), QStringLiteral("DEPO_ADI")),
+        edited("FIYAT", "Birim Fiyat", ui::ColumnKind::Money, 80),
+        shown("TUTAR", "Tutar", ui::ColumnKind::Number, 90)
+            .withDecimals(2)
+            .withFooter(ui::FooterKind::Sum, QStringLiteral(",0.00")),
+    };
     m_grid->setDataSet(dm->Tbl_Islem_Satir, columns, dm->para_ondalik_format, dm->miktar_ondalik_format);
     m_grid->setEnterMovesToNextCell(true);
     m_grid->setReadOnly(openMode == OpenMode::View);
@@ -267,7 +254,7 @@ QWidget* TFrm_Islem::buildGeneralPage()
     };
     m_teslimEdenBox = nameBox("cb_teslim_eden", "TESLIM_EDEN");
     m_teslimAlanBox = nameBox("cb_teslim_alan", "TESLIM_ALAN");
-    m_urunKarti = makeButton("bt_urun_karti", QStringLiteral("Ürün Kartı İncele"), page);
+    m_urunKarti = ui::commandButton(QStringLiteral("Ürün Kartı İncele"), "bt_urun_karti", page);
     connect(m_urunKarti, &QPushButton::clicked, this, &TFrm_Islem::bt_urun_kartiClick);
     auto* names = new QHBoxLayout;
     names->addWidget(new QLabel(QStringLiteral("Teslim Eden :"), page));
@@ -326,7 +313,7 @@ QWidget* TFrm_Islem::buildBottomBar()
 {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("pn_alt"));
-    m_yeni = makeButton("bt_yeni", QStringLiteral("Yeni"), bar);
+    m_yeni = ui::commandButton(QStringLiteral("Yeni"), "bt_yeni", bar);
     m_kesifBanner = new QLabel(QStringLiteral("KEŞİF İŞLEMİ"), bar);
     m_kesifBanner->setObjectName(QStringLiteral("lb_kesif"));
     m_kesifBanner->setAlignment(Qt::AlignCenter);
@@ -336,8 +323,8 @@ QWidget* TFrm_Islem::buildBottomBar()
     red.setColor(QPalette::WindowText, Qt::white);
     m_kesifBanner->setPalette(red);
     m_kesifBanner->setVisible(false);
-    m_kaydet = makeButton("bt_kaydet", QStringLiteral("Kaydet"), bar);
-    m_iptal = makeButton("bt_iptal", QStringLiteral("İptal"), bar);
+    m_kaydet = ui::commandButton(QStringLiteral("Kaydet"), "bt_kaydet", bar);
+    m_iptal = ui::commandButton(QStringLiteral("İptal"), "bt_iptal", bar);
     connect(m_yeni, &QPushButton::clicked, this, &TFrm_Islem::bt_yeniClick);
     connect(m_kaydet, &QPushButton::clicked, this, &TFrm_Islem::bt_kaydetClick);
     connect(m_iptal, &QPushButton::clicked, this, &TFrm_Islem::bt_iptalClick);

@@ -1,23 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "movements/scanwindow.h"
 
 class QLineEdit;
 
 namespace kesif {
 
-struct AppContext;
-class TFrm_DataModule;
-
-namespace db {
-class DataSet;
-}
-
 // "Seri No Okut": a scanned serial number finds or makes the voucher line of
 // its stock, raises it by one and records the number on it: as an entry row
 // on an entry voucher (an item coming back), as an issue on an exit voucher.
 // The window stays open for the next scan; nothing is committed here.
-class TFrm_SeriNo_Okut : public QDialog
+class TFrm_SeriNo_Okut : public ScanWindow
 {
     Q_OBJECT
 public:
@@ -30,15 +23,11 @@ public:
     static void raiseLine(TFrm_DataModule& dm, const QVariant& stokId, const QVariant& alisFiyat,
                           const QVariant& satisFiyat);
 
-
-    void bt_okutClick();
-    void bt_kapatClick();
+    void bt_okutClick() override;
 
 private:
     bool search(int direction, const QString& text);
 
-    TFrm_DataModule& m_dm;
-    db::DataSet* m_search;
     QLineEdit* m_seriNo = nullptr;
 };
 

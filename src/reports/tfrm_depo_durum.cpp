@@ -14,19 +14,6 @@
 
 namespace kesif {
 
-namespace {
-
-ui::GridColumn column(const char* field, const QString& caption, ui::ColumnKind kind = ui::ColumnKind::Text)
-{
-    ui::GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.caption = caption;
-    c.kind = kind;
-    return c;
-}
-
-} // namespace
-
 qint64 TFrm_Depo_Durum::selectedStockId = -1;
 TFrm_Depo_Durum* TFrm_Depo_Durum::s_instance = nullptr;
 
@@ -51,18 +38,16 @@ TFrm_Depo_Durum::TFrm_Depo_Durum(AppContext& context, QWidget* parent)
     header->setFont(bold);
 
     using ui::ColumnKind;
-    using ui::GridColumn;
-    GridColumn depo = column("DEPO_ADI", QStringLiteral("Depo"));
-    depo.width = 200;
-    GridColumn giris = column("TGIRIS", QStringLiteral("Giriş"), ColumnKind::Quantity);
-    GridColumn cikis = column("TCIKIS", QStringLiteral("Çıkış"), ColumnKind::Quantity);
-    GridColumn mevcut = column("MEVCUT", QStringLiteral("Mevcut"), ColumnKind::Quantity);
-    mevcut.footer = ui::FooterKind::Sum;
-    mevcut.footerPattern = QStringLiteral(",0.00");
-    for (GridColumn* c : {&giris, &cikis, &mevcut})
-        c->sortable = true;
-    m_grid->setDataSet(m_liste, {depo, giris, cikis, mevcut}, context.dm->para_ondalik_format,
-                       context.dm->miktar_ondalik_format);
+    using ui::gridColumn;
+    const QList<ui::GridColumn> columns{
+        gridColumn(QStringLiteral("DEPO_ADI"), QStringLiteral("Depo"), ColumnKind::Text, 200),
+        gridColumn(QStringLiteral("TGIRIS"), QStringLiteral("Giriş"), ColumnKind::Quantity).sortableByHeader(),
+        gridColumn(QStringLiteral("TCIKIS"), QStringLiteral("Çıkış"), ColumnKind::Quantity).sortableByHeader(),
+        gridColumn(QStringLiteral("MEVCUT"), QStringLiteral("Mevcut"), ColumnKind::Quantity)
+            .sortableByHeader()
+            .withFooter(ui::FooterKind::Sum, QStringLiteral(",0.00")),
+    };
+    m_grid->setDataSet(m_liste, columns, context.dm->para_ondalik_format, context.dm->miktar_ondalik_format);
     m_grid->setReadOnly(true);
     // The columns share the grid's width.
     m_grid->view()->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);

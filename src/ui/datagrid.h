@@ -2,20 +2,15 @@
 
 #include "ui/gridcolumn.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QMetaObject>
 #include <QStringList>
-#include <QVector>
 #include <QWidget>
 
-#include <array>
 #include <functional>
 
-class QItemSelectionModel;
 class QModelIndex;
 class QLineEdit;
-class QScrollBar;
 class QTableView;
 
 namespace kesif {
@@ -24,15 +19,12 @@ class NumberFormat;
 
 namespace kesif::ui {
 
-enum class CellMove;
-class CurrentRowLink;
 class DataSetModel;
-class FilterRowStrip;
-class FooterStrip;
-class GridDelegate;
+class GridBands;
 class GridFilterProxy;
-class GridHeader;
-class GridView;
+class GridFooter;
+class GridNavigator;
+class GridSortFilter;
 
 // The grid of the list and editing windows, over one db::DataSet.
 //
@@ -52,6 +44,10 @@ class GridView;
 // the dataset opens), sorting, filtering (and the values of a header filter),
 // Ctrl+End, an incremental search that finds nothing among the rows read so
 // far, and the export.
+//
+// The grid's work is done by its parts: GridBands (views, strips, scroll bars
+// and the columns' arrangement), GridFooter, GridNavigator (keys and
+// incremental search), GridSortFilter, GridLayoutFile and GridExport.
 class DataGrid : public QWidget
 {
     Q_OBJECT
@@ -114,7 +110,7 @@ public:
     // The filter row: one edit per visible column; a row stays when the text it
     // shows in each column contains what was typed there, ignoring case.
     void setFilterRowVisible(bool visible);
-    bool isFilterRowVisible() const { return m_filterRowVisible; }
+    bool isFilterRowVisible() const;
     void setFilterRowPrompt(const QString& prompt);
     void setFilterRowText(int i, const QString& text);
     QString filterRowText(int i) const;
@@ -124,7 +120,7 @@ public:
 
     // What incremental search has gathered; typing adds to it, a pause or a
     // move to another cell starts over.
-    QString incrementalSearchText() const { return m_searchText; }
+    QString incrementalSearchText() const;
     void resetIncrementalSearch();
 
     // Column order, widths, visibility and sorting. A file that is missing or
@@ -149,72 +145,18 @@ signals:
     void columnVisibilityChanged(int i);
 
 private:
-    QList<int> orderedColumns() const;
-    QList<int> navigableColumns() const;
-    int logical(int i) const;
-    int position(int logical) const;
-    int occurrence(int logical) const;
-    int findColumn(const QString& field, int occurrence) const;
-    GridView* viewFor(int logical) const;
-    bool ownsFocus() const;
-
-    void applyColumnStates();
-    void updateBands();
-    void updateHeaderFilterState();
-    void relayoutStrips();
-    void syncVertical(int value);
-    void syncSortIndicators();
-
     void onDataSetReset();
     void onCurrentChanged(const QModelIndex& current);
-    void markFooterDirty();
-    void updateFooterValues() const;
-    QString footerTextOf(int logical) const;
-    Qt::Alignment alignmentOf(int logical) const;
-
-    QModelIndex moveCell(CellMove move, Qt::KeyboardModifiers modifiers);
-    bool ensureRow(int row);
-    int pageRows() const;
-    void goToCell(const QModelIndex& index, bool edit);
-    bool enterPressed();
-    void editNextCell(bool forward);
-    void incrementalSearch(const QString& text);
-    int findRow(int logical, const QString& folded, int start);
-
-    void fetchAllRows();
-    void sortLogical(int logical, Qt::SortOrder order);
-    void headerClicked(int logical);
-    void applyTextFilter(int logical, const QString& text);
-    void afterFilterChange();
     void showFilterMenu(int logical, const QPoint& globalPos);
     void showColumnMenu(const QPoint& globalPos);
-    QVariant exportValue(int row, int logical) const;
 
     DataSetModel* m_model;
     GridFilterProxy* m_proxy;
-    QItemSelectionModel* m_selection = nullptr;
-    CurrentRowLink* m_link = nullptr;
-    std::array<GridView*, 3> m_views{};
-    std::array<GridHeader*, 3> m_headers{};
-    std::array<GridDelegate*, 3> m_delegates{};
-    std::array<FooterStrip*, 3> m_footers{};
-    std::array<FilterRowStrip*, 3> m_filterRows{};
-    QScrollBar* m_vbar = nullptr;
-    QScrollBar* m_hbar = nullptr;
+    GridFooter* m_footer;
+    GridBands* m_bands = nullptr;
+    GridNavigator* m_navigator = nullptr;
+    GridSortFilter* m_sortFilter = nullptr;
     QList<QMetaObject::Connection> m_dataSetConnections;
-
-    QList<GridColumn> m_columns;  // widths and visibility kept current
-    bool m_enterMoves = false;
-    bool m_hasFooter = false;
-    bool m_filterRowVisible = false;
-    QString m_filterPrompt;
-    mutable bool m_footerDirty = true;
-    mutable QVector<QString> m_footerValues;
-
-    QString m_searchText;
-    QElapsedTimer m_searchClock;
-    bool m_searchMoving = false;
-
     std::function<Qt::KeyboardModifiers()> m_modifierQuery;
 };
 

@@ -494,6 +494,12 @@ void DataSetModel::fetchMore(const QModelIndex& parent)
         m_ds->fetchMore();
 }
 
+void DataSetModel::fetchAll()
+{
+    if (m_ds && m_ds->isOpen())
+        m_ds->fetchAll();
+}
+
 // ---- CurrentRowLink ----
 
 CurrentRowLink::CurrentRowLink(QItemSelectionModel* selection, DataSetModel* model, QObject* parent)

@@ -71,6 +71,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+    // Reads every row of an open dataset (counts, sums, sorting, filters and exports need them all).
+    void fetchAll();
 
 private:
     void connectDataSet();

@@ -48,14 +48,11 @@ private slots:
         m_shell->companyExec(QStringLiteral("insert into stok (id, alis_fiyat, maksimum) values (1, 1234.5, 2)"));
         stock.setSelectSql(QStringLiteral("select id, alis_fiyat, maksimum from stok"));
         stock.open();
-        ui::GridColumn money;
-        money.field = QStringLiteral("ALIS_FIYAT");
-        money.kind = ui::ColumnKind::Money;
-        ui::GridColumn quantity;
-        quantity.field = QStringLiteral("MAKSIMUM");
-        quantity.kind = ui::ColumnKind::Quantity;
         ui::DataGrid grid;
-        grid.setDataSet(&stock, {money, quantity}, m_shell->dm.para_ondalik_format, m_shell->dm.miktar_ondalik_format);
+        grid.setDataSet(&stock,
+                        {ui::gridColumn(QStringLiteral("ALIS_FIYAT"), {}, ui::ColumnKind::Money),
+                         ui::gridColumn(QStringLiteral("MAKSIMUM"), {}, ui::ColumnKind::Quantity)},
+                        m_shell->dm.para_ondalik_format, m_shell->dm.miktar_ondalik_format);
         grid.show();
         auto shown = [&](int column) { return grid.model()->index(0, column).data().toString(); };
         QCOMPARE(shown(0), QStringLiteral("1.234,50 "));

@@ -39,17 +39,6 @@ std::unique_ptr<MemTable> memTable(const QStringList& fields, const QList<QVaria
     return table;
 }
 
-GridColumn column(const QString& field, const QString& caption = {}, ColumnKind kind = ColumnKind::Text,
-                  Band band = Band::Middle)
-{
-    GridColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.kind = kind;
-    c.band = band;
-    return c;
-}
-
 // Rows numbered 1..count in NR, from a recursive statement (Firebird recurses
 // at most 1024 levels, so thousands times units).
 QString numbersSql(int count, const QString& columns)
@@ -148,7 +137,7 @@ private slots:
         ds.open();
         DataGrid grid;
         grid.resize(500, 300);
-        grid.setDataSet(&ds, {column(QStringLiteral("NR"), {}, ColumnKind::Integer)}, &m_money, &m_quantity);
+        grid.setDataSet(&ds, {gridColumn(QStringLiteral("NR"), {}, ColumnKind::Integer)}, &m_money, &m_quantity);
         showActive(&grid);
         QCoreApplication::processEvents();
         QCOMPARE(ds.rowCount(), 200);  // the first batch fills the view
@@ -176,16 +165,14 @@ private slots:
         DataSet ds(m_db.get(), m_tr.get());
         ds.setSelectSql(numbersSql(1500, QStringLiteral("nr, cast(nr as numeric(18,4)) / 4 as deger, "
                                                         "cast(nr as numeric(18,4)) as miktar, 'G' || mod(nr, 3) as grup")));
-        GridColumn count = column(QStringLiteral("NR"), QStringLiteral("No"), ColumnKind::Integer);
-        count.footer = FooterKind::Count;
-        count.footerPattern = QStringLiteral("Satır: ,0");
-        GridColumn sum = column(QStringLiteral("DEGER"), QStringLiteral("Değer"), ColumnKind::Money);
-        sum.footer = FooterKind::Sum;
-        sum.footerPattern = QStringLiteral(",0.00 ;-,0.00 ");
-        GridColumn quantity = column(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), ColumnKind::Quantity);
-        quantity.footer = FooterKind::Sum;
+        const GridColumn count = gridColumn(QStringLiteral("NR"), QStringLiteral("No"), ColumnKind::Integer)
+                                     .withFooter(FooterKind::Count, QStringLiteral("Satır: ,0"));
+        const GridColumn sum = gridColumn(QStringLiteral("DEGER"), QStringLiteral("Değer"), ColumnKind::Money)
+                                   .withFooter(FooterKind::Sum, QStringLiteral(",0.00 ;-,0.00 "));
+        const GridColumn quantity = gridColumn(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), ColumnKind::Quantity)
+                                        .withFooter(FooterKind::Sum);
         DataGrid grid;
-        grid.setDataSet(&ds, {count, sum, quantity, column(QStringLiteral("GRUP"))}, &m_money, &m_quantity);
+        grid.setDataSet(&ds, {count, sum, quantity, gridColumn(QStringLiteral("GRUP"), {})}, &m_money, &m_quantity);
         QCOMPARE(grid.footerText(0), QStringLiteral("Satır: 0"));
         QVERIFY(grid.footerText(3).isNull());
 
@@ -206,9 +193,8 @@ private slots:
     void footerFollowsEdits()
     {
         auto lines = memTable({QStringLiteral("TUTAR")}, {{QVariant::fromValue(Decimal(15, 1))}});
-        GridColumn amount = column(QStringLiteral("TUTAR"), QStringLiteral("Tutar"), ColumnKind::Money);
-        amount.footer = FooterKind::Sum;
-        amount.footerPattern = QStringLiteral(",0.00");
+        const GridColumn amount = gridColumn(QStringLiteral("TUTAR"), QStringLiteral("Tutar"), ColumnKind::Money)
+                                      .withFooter(FooterKind::Sum, QStringLiteral(",0.00"));
         DataGrid grid;
         grid.setDataSet(lines.get(), {amount}, &m_money, &m_quantity);
         QCOMPARE(grid.footerText(0), QStringLiteral("1,50"));
@@ -232,12 +218,12 @@ private slots:
                               rows);
         // Given out of band order: the grid shows left, middle, right.
         const QList<GridColumn> columns{
-            column(QStringLiteral("MEVCUT"), QStringLiteral("Mevcut"), ColumnKind::Quantity, Band::Right),
-            column(QStringLiteral("KOD"), QStringLiteral("Kod"), ColumnKind::Text, Band::Left),
-            column(QStringLiteral("MARKA"), QStringLiteral("Marka")),
-            column(QStringLiteral("AD"), QStringLiteral("Ad"), ColumnKind::Text, Band::Left),
-            column(QStringLiteral("FIYAT"), QStringLiteral("Fiyat"), ColumnKind::Money),
-            column(QStringLiteral("BIRIM"), QStringLiteral("Birim"), ColumnKind::Text, Band::Right),
+            gridColumn(QStringLiteral("MEVCUT"), QStringLiteral("Mevcut"), ColumnKind::Quantity).inBand(Band::Right),
+            gridColumn(QStringLiteral("KOD"), QStringLiteral("Kod")).inBand(Band::Left),
+            gridColumn(QStringLiteral("MARKA"), QStringLiteral("Marka")),
+            gridColumn(QStringLiteral("AD"), QStringLiteral("Ad")).inBand(Band::Left),
+            gridColumn(QStringLiteral("FIYAT"), QStringLiteral("Fiyat"), ColumnKind::Money),
+            gridColumn(QStringLiteral("BIRIM"), QStringLiteral("Birim")).inBand(Band::Right),
         };
         DataGrid grid;
         grid.resize(600, 300);
@@ -286,12 +272,12 @@ private slots:
     {
         auto lines = memTable({QStringLiteral("KOD"), QStringLiteral("MIKTAR"), QStringLiteral("FIYAT")},
                               {{QStringLiteral("A1"), QVariant(), QVariant()}, {QStringLiteral("A2"), QVariant(), QVariant()}});
-        GridColumn quantity = column(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), ColumnKind::Quantity);
-        quantity.editable = true;
-        GridColumn price = column(QStringLiteral("FIYAT"), QStringLiteral("Fiyat"), ColumnKind::Money);
-        price.editable = true;
+        const GridColumn quantity =
+            gridColumn(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), ColumnKind::Quantity).editableCell();
+        const GridColumn price =
+            gridColumn(QStringLiteral("FIYAT"), QStringLiteral("Fiyat"), ColumnKind::Money).editableCell();
         DataGrid grid;
-        grid.setDataSet(lines.get(), {column(QStringLiteral("KOD")), quantity, price}, &m_money, &m_quantity);
+        grid.setDataSet(lines.get(), {gridColumn(QStringLiteral("KOD"), {}), quantity, price}, &m_money, &m_quantity);
         grid.setEnterMovesToNextCell(true);
         showActive(&grid);
         grid.setCurrentColumn(1);
@@ -320,9 +306,8 @@ private slots:
     void filtersKeepDataSetRowInStep()
     {
         auto table = fruits();
-        GridColumn name = column(QStringLiteral("AD"), QStringLiteral("Ürün"));
-        GridColumn group = column(QStringLiteral("GRUP"), QStringLiteral("Grup"));
-        name.filterable = group.filterable = true;
+        const GridColumn name = gridColumn(QStringLiteral("AD"), QStringLiteral("Ürün")).filterableByHeader();
+        const GridColumn group = gridColumn(QStringLiteral("GRUP"), QStringLiteral("Grup")).filterableByHeader();
         DataGrid grid;
         grid.setDataSet(table.get(), {name, group}, &m_money, &m_quantity);
         showActive(&grid);
@@ -388,7 +373,7 @@ private slots:
             rows.append(QVariantList{QString::fromUtf8(name)});
         auto table = memTable({QStringLiteral("AD")}, rows);
         DataGrid grid;
-        grid.setDataSet(table.get(), {column(QStringLiteral("AD"))}, &m_money, &m_quantity);
+        grid.setDataSet(table.get(), {gridColumn(QStringLiteral("AD"), {})}, &m_money, &m_quantity);
         showActive(&grid);
         grid.view()->setFocus();
         typeText(grid.view(), typed);
@@ -399,7 +384,7 @@ private slots:
     {
         auto table = fruits();
         DataGrid grid;
-        grid.setDataSet(table.get(), {column(QStringLiteral("AD"))}, &m_money, &m_quantity);
+        grid.setDataSet(table.get(), {gridColumn(QStringLiteral("AD"), {})}, &m_money, &m_quantity);
         showActive(&grid);
         grid.view()->setFocus();
         typeText(grid.view(), QStringLiteral("ç"));
@@ -414,17 +399,15 @@ private slots:
     void layoutSurvivesNewGrid()
     {
         auto table = fruits();
-        GridColumn brand = column(QStringLiteral("MARKA"), QStringLiteral("Marka"));
-        brand.sortable = true;
-        GridColumn secondCode = column(QStringLiteral("KOD"), QStringLiteral("Kod 2"));
-        secondCode.visible = false;
-        const QList<GridColumn> columns{column(QStringLiteral("KOD"), QStringLiteral("Kod"), ColumnKind::Text, Band::Left),
-                                        column(QStringLiteral("AD"), QStringLiteral("Ad"), ColumnKind::Text, Band::Left),
-                                        brand,
-                                        column(QStringLiteral("MODEL"), QStringLiteral("Model")),
-                                        secondCode,
-                                        column(QStringLiteral("MEVCUT"), QStringLiteral("Mevcut"), ColumnKind::Quantity,
-                                               Band::Right)};
+        const GridColumn brand = gridColumn(QStringLiteral("MARKA"), QStringLiteral("Marka")).sortableByHeader();
+        const GridColumn secondCode = gridColumn(QStringLiteral("KOD"), QStringLiteral("Kod 2")).hidden();
+        const QList<GridColumn> columns{
+            gridColumn(QStringLiteral("KOD"), QStringLiteral("Kod")).inBand(Band::Left),
+            gridColumn(QStringLiteral("AD"), QStringLiteral("Ad")).inBand(Band::Left),
+            brand,
+            gridColumn(QStringLiteral("MODEL"), QStringLiteral("Model")),
+            secondCode,
+            gridColumn(QStringLiteral("MEVCUT"), QStringLiteral("Mevcut"), ColumnKind::Quantity).inBand(Band::Right)};
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Ayarlar/Stok"));
 
@@ -477,7 +460,7 @@ private slots:
     {
         QFETCH(bool, shift);
         auto table = fruits();
-        const QList<GridColumn> columns{column(QStringLiteral("AD")), column(QStringLiteral("GRUP"))};
+        const QList<GridColumn> columns{gridColumn(QStringLiteral("AD"), {}), gridColumn(QStringLiteral("GRUP"), {})};
         QTemporaryDir dir;
         const QString stored = dir.filePath(QStringLiteral("stored"));
         {
@@ -507,17 +490,17 @@ private slots:
                                 QStringLiteral("False"), QVariant::fromValue(Decimal(0, 0))},
                                {QStringLiteral("C-3"), QStringLiteral("Gizlenecek"), QStringLiteral("z"),
                                 QVariant::fromValue(Decimal(1, 0)), QVariant(), QStringLiteral("True"), QVariant()}});
-        GridColumn hidden = column(QStringLiteral("GIZLI"), QStringLiteral("Gizli"));
-        hidden.visible = false;
+        const GridColumn hidden = gridColumn(QStringLiteral("GIZLI"), QStringLiteral("Gizli")).hidden();
         DataGrid grid;
-        grid.setDataSet(table.get(),
-                        {column(QStringLiteral("MEVCUT"), QStringLiteral("Mevcut"), ColumnKind::Quantity, Band::Right),
-                         column(QStringLiteral("AD"), QStringLiteral("Ürün Adı")), hidden,
-                         column(QStringLiteral("FIYAT"), QStringLiteral("Fiyat"), ColumnKind::Money),
-                         column(QStringLiteral("TARIH"), {}, ColumnKind::Date),
-                         column(QStringLiteral("TAMAM"), QStringLiteral("Tamam"), ColumnKind::Check),
-                         column(QStringLiteral("KOD"), QStringLiteral("Ürün Kodu"), ColumnKind::Text, Band::Left)},
-                        &m_money, &m_quantity);
+        grid.setDataSet(
+            table.get(),
+            {gridColumn(QStringLiteral("MEVCUT"), QStringLiteral("Mevcut"), ColumnKind::Quantity).inBand(Band::Right),
+             gridColumn(QStringLiteral("AD"), QStringLiteral("Ürün Adı")), hidden,
+             gridColumn(QStringLiteral("FIYAT"), QStringLiteral("Fiyat"), ColumnKind::Money),
+             gridColumn(QStringLiteral("TARIH"), {}, ColumnKind::Date),
+             gridColumn(QStringLiteral("TAMAM"), QStringLiteral("Tamam"), ColumnKind::Check),
+             gridColumn(QStringLiteral("KOD"), QStringLiteral("Ürün Kodu")).inBand(Band::Left)},
+            &m_money, &m_quantity);
         grid.setFilterRowText(grid.columnIndex(QStringLiteral("AD")), QStringLiteral("ş"));  // "Gizlenecek" is left out
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("liste.xls"));
@@ -553,8 +536,8 @@ private slots:
         ds.setSelectSql(numbersSql(70000, QStringLiteral("nr, 'Satır ' || nr as ad")));
         ds.open();
         DataGrid grid;
-        grid.setDataSet(&ds, {column(QStringLiteral("NR"), QStringLiteral("No"), ColumnKind::Integer),
-                              column(QStringLiteral("AD"), QStringLiteral("Açıklama"))},
+        grid.setDataSet(&ds, {gridColumn(QStringLiteral("NR"), QStringLiteral("No"), ColumnKind::Integer),
+                              gridColumn(QStringLiteral("AD"), QStringLiteral("Açıklama"))},
                         &m_money, &m_quantity);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("uzun.xls"));
@@ -580,10 +563,9 @@ private slots:
     void headerDropDownPicksValue()
     {
         auto table = fruits();
-        GridColumn group = column(QStringLiteral("GRUP"), QStringLiteral("Grup"));
-        group.filterable = true;
+        const GridColumn group = gridColumn(QStringLiteral("GRUP"), QStringLiteral("Grup")).filterableByHeader();
         DataGrid grid;
-        grid.setDataSet(table.get(), {column(QStringLiteral("AD")), group}, &m_money, &m_quantity);
+        grid.setDataSet(table.get(), {gridColumn(QStringLiteral("AD"), {}), group}, &m_money, &m_quantity);
         showActive(&grid);
         QHeaderView* header = grid.view()->horizontalHeader();
         // The drop-down button sits at the right end of the section.
@@ -604,7 +586,7 @@ private slots:
     {
         auto table = fruits();
         DataGrid grid;
-        grid.setDataSet(table.get(), {column(QStringLiteral("AD"))}, &m_money, &m_quantity);
+        grid.setDataSet(table.get(), {gridColumn(QStringLiteral("AD"), {})}, &m_money, &m_quantity);
         QTemporaryDir dir;
         ScriptedDialogs dialogs;
 

@@ -29,15 +29,6 @@ namespace {
 
 using kesif::test::memTable;
 
-GridColumn column(const QString& field, ColumnKind kind = ColumnKind::Text, bool editable = false)
-{
-    GridColumn c;
-    c.field = field;
-    c.kind = kind;
-    c.editable = editable;
-    return c;
-}
-
 void tester(QAbstractItemModel* model)
 {
     new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
@@ -96,9 +87,8 @@ private slots:
         auto table = memTable({QStringLiteral("V")}, {{value}});
         DataSetModel model;
         tester(&model);
-        GridColumn c = column(QStringLiteral("V"), kind);
-        c.decimals = 1;
-        model.setDataSet(table.get(), {c}, &m_money, &m_quantity);
+        model.setDataSet(table.get(), {gridColumn(QStringLiteral("V"), {}, kind).withDecimals(1)}, &m_money,
+                         &m_quantity);
         const QModelIndex cell = model.index(0, 0);
         QCOMPARE(cell.data(Qt::DisplayRole).toString(), display);
         const QVariant check = cell.data(Qt::CheckStateRole);
@@ -114,8 +104,8 @@ private slots:
                                {QVariant::fromValue(Decimal(1, 0)), QVariant::fromValue(Decimal(3, 0))}});
         DataSetModel model;
         tester(&model);
-        model.setDataSet(table.get(), {column(QStringLiteral("FIYAT"), ColumnKind::Money),
-                                       column(QStringLiteral("MIKTAR"), ColumnKind::Quantity)},
+        model.setDataSet(table.get(), {gridColumn(QStringLiteral("FIYAT"), {}, ColumnKind::Money),
+                                       gridColumn(QStringLiteral("MIKTAR"), {}, ColumnKind::Quantity)},
                          &m_money, &m_quantity);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         m_money.applyDecimals(4);
@@ -137,9 +127,9 @@ private slots:
         table->setCurrentRow(0);
         DataSetModel model;
         tester(&model);
-        model.setDataSet(table.get(), {column(QStringLiteral("TAMAM"), ColumnKind::Check, true),
-                                       column(QStringLiteral("TUTAR"), ColumnKind::Money, true),
-                                       column(QStringLiteral("TARIH"), ColumnKind::Date, true)},
+        model.setDataSet(table.get(), {gridColumn(QStringLiteral("TAMAM"), {}, ColumnKind::Check).editableCell(),
+                                       gridColumn(QStringLiteral("TUTAR"), {}, ColumnKind::Money).editableCell(),
+                                       gridColumn(QStringLiteral("TARIH"), {}, ColumnKind::Date).editableCell()},
                          &m_money, &m_quantity);
 
         // The edited row becomes the dataset's current row: the dataset writes only there.
@@ -173,10 +163,8 @@ private slots:
                               {{qint64(1), QStringLiteral("Adet")}, {qint64(2), QStringLiteral("Kilogram")}});
         // Keys arrive as whole numbers or as exact decimals; both name the unit.
         auto lines = memTable({QStringLiteral("BIRIM_ID")}, {{qint64(2)}, {QVariant::fromValue(Decimal(10000, 4))}, {qint64(9)}});
-        GridColumn unit = column(QStringLiteral("BIRIM_ID"));
-        unit.lookupSet = units.get();
-        unit.lookupKey = QStringLiteral("ID");
-        unit.lookupDisplay = QStringLiteral("AD");
+        const GridColumn unit =
+            gridColumn(QStringLiteral("BIRIM_ID"), {}).withLookup(units.get(), QStringLiteral("ID"), QStringLiteral("AD"));
         DataSetModel model;
         tester(&model);
         model.setDataSet(lines.get(), {unit});
@@ -213,7 +201,8 @@ private slots:
 
         DataSetModel model;
         tester(&model);
-        model.setDataSet(&ds, {column(QStringLiteral("ID"), ColumnKind::Integer), column(QStringLiteral("BIRIM"))});
+        model.setDataSet(&ds, {gridColumn(QStringLiteral("ID"), {}, ColumnKind::Integer),
+                               gridColumn(QStringLiteral("BIRIM"), {})});
         QCOMPARE(model.rowCount(), 0);
         QVERIFY(!model.canFetchMore({}));
 
@@ -265,7 +254,7 @@ private slots:
         table->setCurrentRow(0);
         DataSetModel model;
         tester(&model);
-        model.setDataSet(table.get(), {column(QStringLiteral("NO"), ColumnKind::Integer)});
+        model.setDataSet(table.get(), {gridColumn(QStringLiteral("NO"), {}, ColumnKind::Integer)});
         // Sorted backwards, so that view rows and dataset rows differ.
         QSortFilterProxyModel proxy;
         proxy.setSourceModel(&model);

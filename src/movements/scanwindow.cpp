@@ -1,0 +1,131 @@
+#include "movements/scanwindow.h"
+
+#include "winsupport/appcontext.h"
+#include "winsupport/tfrm_datamodule.h"
+#include "core/criteria.h"
+#include "db/dataset.h"
+#include "ui/buttons.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kesif {
+
+ScanWindow::ScanWindow(AppContext& context, db::Transaction* searchTransaction, QWidget* parent)
+    : QDialog(parent)
+    , m_dm(*context.dm)
+    , m_search(new db::DataSet(m_dm.IBDatabase, searchTransaction, this))
+    , m_layout(new QVBoxLayout(this))
+{
+    m_search->setMayModify(false);
+}
+
+// ---- Building ----
+
+void ScanWindow::beginGroup(const char* name, const QString& title)
+{
+    m_group = new QGroupBox(title, this);
+    m_group->setObjectName(QString::fromLatin1(name));
+    m_form = new QFormLayout(m_group);
+}
+
+QLineEdit* ScanWindow::newField(const char* name, const QString& text)
+{
+    auto* field = new QLineEdit(text, m_group);
+    field->setObjectName(QString::fromLatin1(name));
+    connect(field, &QLineEdit::returnPressed, this, &ScanWindow::bt_okutClick);
+    return field;
+}
+
+QLineEdit* ScanWindow::addField(const char* name, const QString& label, const QString& text)
+{
+    QLineEdit* field = newField(name, text);
+    m_form->addRow(label, field);
+    return field;
+}
+
+QLineEdit* ScanWindow::addFieldWithOkut(const char* name, const QString& label, const QString& text)
+{
+    QLineEdit* field = newField(name, text);
+    auto* okut = ui::commandButton(QStringLiteral("Okut"), "bt_okut", m_group);
+    connect(okut, &QPushButton::clicked, this, &ScanWindow::bt_okutClick);
+    auto* row = new QHBoxLayout;
+    row->addWidget(field, 1);
+    row->addWidget(okut);
+    m_form->addRow(label, row);
+    return field;
+}
+
+void ScanWindow::endGroup(QLineEdit* focus)
+{
+    m_layout->addWidget(m_group);
+    auto* kapat = ui::commandButton(QStringLiteral("Kapat"), "bt_kapat", this);
+    connect(kapat, &QPushButton::clicked, this, &ScanWindow::bt_kapatClick);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(kapat);
+    m_layout->addLayout(bottom);
+    focus->setFocus();
+}
+
+void ScanWindow::bt_kapatClick()
+{
+    close();
+}
+
+// ---- Searching ----
+
+bool ScanWindow::findScanned(const QString& sql, const QString& param, const QString& text)
+{
+    m_search->close();
+    m_search->setSelectSql(sql);
+    // What was scanned travels as a parameter, never as statement text.
+    m_search->setParam(param, containsPattern(text));
+    m_search->open();
+    return !m_search->isEmpty();
+}
+
+QVariant ScanWindow::found(const char* column) const
+{
+    return m_search->value(QString::fromLatin1(column));
+}
+
+// ---- Lines ----
+
+void ScanWindow::startLine(db::DataSet* lines, const QList<QPair<QString, QVariant>>& values, const QVariant& stokId)
+{
+    lines->last();
+    lines->append();
+    for (const auto& [field, value] : values)
+        lines->setValue(field, value);
+    lines->post();
+    lines->edit();
+    lines->setValue(QStringLiteral("STOK_ID"), stokId);
+}
+
+void ScanWindow::startVoucherLine(TFrm_DataModule& dm, const QVariant& stokId)
+{
+    db::DataSet* islem = dm.Tbl_Islem;
+    QList<QPair<QString, QVariant>> values{{QStringLiteral("ISLEM_ID"), islem->value(QStringLiteral("ID"))}};
+    for (const char* column : {"GIRIS_CIKIS", "DEPO_ID", "SARF_ID"})
+        values.append({QString::fromLatin1(column), islem->value(QString::fromLatin1(column))});
+    startLine(dm.Tbl_Islem_Satir, values, stokId);
+}
+
+void ScanWindow::storeVoucherLine(TFrm_DataModule& dm, const QVariant& alisFiyat, const QVariant& satisFiyat)
+{
+    db::DataSet* satir = dm.Tbl_Islem_Satir;
+    const qint64 direction = dm.Tbl_Islem->field(QStringLiteral("GIRIS_CIKIS")).asInt(0);
+    if (direction == 1)
+        satir->setValue(QStringLiteral("FIYAT"), alisFiyat);
+    else if (direction == 2)
+        satir->setValue(QStringLiteral("FIYAT"), satisFiyat);
+    satir->post();
+    satir->reopen();
+}
+
+} // namespace kesif
