@@ -225,20 +225,21 @@ void TFrm_Cari_Liste::bt_sorgulaClick()
                                  "left outer join cari_grup on (cari.cari_grup_id = cari_grup.pr_id) ");
     // 3. One condition per filled criterion; what was typed travels as a parameter.
     QStringList conditions;
+    QHash<QString, QVariant> params;
     const QString kodu = m_sorgu->field(kSorguKodu).asString();
     if (!kodu.isEmpty()) {
         conditions << QStringLiteral("upper(kodu) LIKE cast(:KODU as varchar(1000))");
-        list->setParam(QStringLiteral("KODU"), containsPattern(kodu));
+        params.insert(QStringLiteral("KODU"), containsPattern(kodu));
     }
     const QString unvani = m_sorgu->field(kSorguUnvani).asString();
     if (!unvani.isEmpty()) {
         conditions << QStringLiteral("upper(UNVANI) LIKE cast(:UNVANI as varchar(1000))");
-        list->setParam(QStringLiteral("UNVANI"), containsPattern(unvani));
+        params.insert(QStringLiteral("UNVANI"), containsPattern(unvani));
     }
     const QVariant grup = m_sorgu->value(kSorguGrup);
     if (!grup.isNull()) {
         conditions << QStringLiteral("CARI_GRUP_ID = :GRUP_ID");
-        list->setParam(QStringLiteral("GRUP_ID"), grup);
+        params.insert(QStringLiteral("GRUP_ID"), grup);
     }
     if (!conditions.isEmpty())
         sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
@@ -253,8 +254,10 @@ void TFrm_Cari_Liste::bt_sorgulaClick()
     default:
         break;
     }
-    // 5.
+    // 5. The parameters go with the statement they belong to.
     list->setSelectSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        list->setParam(it.key(), it.value());
     list->open();
 }
 
