@@ -648,12 +648,19 @@ DataSet::Row DataSet::readBack(const Row& row, const QVariant& key)
                       QStringLiteral("Kayıt yeniden okunamadı: %1 = %2 olan kayıt bulunamadı.")
                           .arg(m_keyField, textOf(key)),
                       sql);
+    // Columns pair up by name; a name a join repeats ("barkod2.*, stok.*" both
+    // have ID) pairs its n-th column with the refresh statement's n-th one. A
+    // column the refresh statement does not read keeps the value the row has.
+    QHash<QString, QVector<int>> refreshed;
+    const QVector<FieldInfo>& got = q.fields();
+    for (int j = 0; j < got.size(); ++j)
+        refreshed[got[j].name] << j;
+    QHash<QString, int> seen;
     Row stored(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i) {
-        // A column the refresh statement does not read (joined in by the
-        // select) keeps the value the row has.
-        const int j = q.fieldIndex(m_fields[i].name);
-        stored[i] = j >= 0 ? q.value(j) : row.value(i);
+        const int n = seen[m_fields[i].name]++;
+        const QVector<int> columns = refreshed.value(m_fields[i].name);
+        stored[i] = n < columns.size() ? q.value(columns[n]) : row.value(i);
     }
     q.close();
     return stored;
@@ -716,6 +723,11 @@ void DataSet::post()
         Query q(m_db, m_tr, sql);
         q.bindUsed(bindingsFor(m_editRow, m_oldRow));
         q.execute();
+        if (q.affectedRows() == 0)
+            throw DbError(DbError::Category::Usage,
+                          QStringLiteral("Kayıt saklanamadı: %1 = %2 olan kayıt bulunamadı.")
+                              .arg(m_keyField, textOf(m_oldRow.value(fieldIndex(m_keyField)))),
+                          sql);
         // Read the row back, so that what the database computed shows at once.
         stored = readBack(m_editRow, key);
         savepoint.release();

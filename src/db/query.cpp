@@ -470,6 +470,7 @@ void Query::execute()
     prepare();
     Impl& d = *m_impl;
     d.closeCursor();
+    m_affected = 0;
     const QVector<QVariant> values = boundValues();
     try {
         ITransaction* tra = m_tr->handle();
@@ -484,6 +485,7 @@ void Query::execute()
         }
         d.stmt->execute(&d.status, tra, in.meta(), in.buffer(), hasOutput ? d.outMeta : nullptr,
                         hasOutput ? d.outBuffer.data() : nullptr);
+        m_affected = d.stmt->getAffectedRecords(&d.status);
         m_row.clear();
         if (hasOutput) {
             for (int i = 0; i < d.fields.size(); ++i)

@@ -61,6 +61,8 @@ public:
 
     // Runs a statement without a result set (or a singleton with RETURNING).
     void execute();
+    // Rows the last execute() inserted, updated or deleted.
+    quint64 affectedRows() const { return m_affected; }
     // Opens the cursor of a select; then next() moves to each row.
     void open();
     bool next();
@@ -89,6 +91,7 @@ private:
     QString m_sql;
     QHash<QString, QVariant> m_bindings;
     QVector<QVariant> m_row;
+    quint64 m_affected = 0;
     std::unique_ptr<Impl> m_impl;
 };
 
