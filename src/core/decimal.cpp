@@ -5,30 +5,77 @@
 
 namespace kesif {
 
+NumberOverflow::NumberOverflow()
+    : std::overflow_error("Sayı çok büyük: işlemin sonucu sığmıyor (taşma).")
+{
+}
+
+DivisionByZero::DivisionByZero() : std::domain_error("Sıfıra bölme yapılamaz.") {}
+
 namespace {
 
-std::int64_t pow10(int n)
+using Wide = __int128;
+
+constexpr int kMaxWidePower = 38;  // 10^38 still fits in 128 bits
+
+Wide widePow10(int n)
 {
-    std::int64_t p = 1;
+    Wide p = 1;
     for (int i = 0; i < n; ++i)
         p *= 10;
     return p;
 }
 
-std::int64_t checkedMul(std::int64_t a, std::int64_t b)
+// m x 10^n; nullopt when it leaves 128 bits.
+std::optional<Wide> scaledUp(Wide m, int n)
 {
-    std::int64_t r;
-    if (__builtin_mul_overflow(a, b, &r))
-        throw std::overflow_error("decimal overflow");
+    if (m == 0)
+        return Wide(0);
+    if (n > kMaxWidePower)
+        return std::nullopt;
+    Wide r;
+    if (__builtin_mul_overflow(m, widePow10(n), &r))
+        return std::nullopt;
     return r;
 }
 
-std::int64_t checkedAdd(std::int64_t a, std::int64_t b)
+// num / den rounded half away from zero; den is not zero.
+Wide roundedQuotient(Wide num, Wide den)
 {
-    std::int64_t r;
-    if (__builtin_add_overflow(a, b, &r))
-        throw std::overflow_error("decimal overflow");
-    return r;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    const bool negative = num < 0;
+    const Wide magnitude = negative ? -num : num;
+    Wide q = magnitude / den;
+    const Wide r = magnitude % den;
+    if (r >= den - r)  // r >= den / 2 without rounding den down
+        ++q;
+    return negative ? -q : q;
+}
+
+// m (with `from` decimals) written with `to` decimals, still 128 bits wide.
+Wide rescaleWide(Wide m, int from, int to)
+{
+    if (to >= from) {
+        if (auto r = scaledUp(m, to - from))
+            return *r;
+        throw NumberOverflow();
+    }
+    const int drop = from - to;
+    if (drop > kMaxWidePower)
+        return 0;  // |m| < 10^39, so the value rounds to zero
+    return roundedQuotient(m, widePow10(drop));
+}
+
+Decimal narrowed(Wide m, int scale)
+{
+    if (scale < 0)
+        throw std::invalid_argument("Decimal: negative scale");
+    if (m > Wide(INT64_MAX) || m < Wide(INT64_MIN))
+        throw NumberOverflow();
+    return Decimal(static_cast<std::int64_t>(m), scale);
 }
 
 } // namespace
@@ -71,26 +118,48 @@ bool Decimal::parse(const QString& text, Decimal* out)
 
 Decimal Decimal::fromDouble(double v, int scale)
 {
-    return Decimal(static_cast<std::int64_t>(std::llround(v * static_cast<double>(pow10(scale)))), scale);
+    return Decimal(static_cast<std::int64_t>(std::llround(v * static_cast<double>(widePow10(scale)))), scale);
 }
 
 Decimal Decimal::rescaled(int scale) const
 {
     if (scale == m_scale)
         return *this;
-    if (scale > m_scale)
-        return Decimal(checkedMul(m_mantissa, pow10(scale - m_scale)), scale);
-    const std::int64_t div = pow10(m_scale - scale);
-    std::int64_t q = m_mantissa / div;
-    const std::int64_t r = m_mantissa % div;
-    if (2 * (r < 0 ? -r : r) >= div)
-        q += m_mantissa < 0 ? -1 : 1;
-    return Decimal(q, scale);
+    return narrowed(rescaleWide(m_mantissa, m_scale, scale), scale);
+}
+
+Decimal Decimal::multiplied(const Decimal& o, int scale) const
+{
+    // Two 64-bit mantissas multiply exactly within 128 bits.
+    const Wide product = Wide(m_mantissa) * Wide(o.m_mantissa);
+    return narrowed(rescaleWide(product, m_scale + o.m_scale, scale), scale);
+}
+
+Decimal Decimal::divided(const Decimal& o, int scale) const
+{
+    if (o.m_mantissa == 0)
+        throw DivisionByZero();
+    // a / 10^as  ÷  b / 10^bs  =  (a x 10^(scale + bs - as) / b) / 10^scale
+    const int shift = scale + o.m_scale - m_scale;
+    Wide numerator = m_mantissa;
+    Wide denominator = o.m_mantissa;
+    if (shift >= 0) {
+        const auto n = scaledUp(numerator, shift);
+        if (!n)
+            throw NumberOverflow();  // beyond 128 bits over a 64-bit divisor: no 64-bit quotient
+        numerator = *n;
+    } else {
+        const auto d = scaledUp(denominator, -shift);
+        if (!d)
+            return Decimal(0, scale);  // a 64-bit dividend over more than 128 bits rounds to zero
+        denominator = *d;
+    }
+    return narrowed(roundedQuotient(numerator, denominator), scale);
 }
 
 double Decimal::toDouble() const
 {
-    return static_cast<double>(m_mantissa) / static_cast<double>(pow10(m_scale));
+    return static_cast<double>(m_mantissa) / static_cast<double>(widePow10(m_scale));
 }
 
 QString Decimal::toString() const
@@ -111,25 +180,38 @@ QString Decimal::toString() const
 Decimal Decimal::operator+(const Decimal& o) const
 {
     const int s = std::max(m_scale, o.m_scale);
-    return Decimal(checkedAdd(rescaled(s).m_mantissa, o.rescaled(s).m_mantissa), s);
+    return narrowed(rescaleWide(m_mantissa, m_scale, s) + rescaleWide(o.m_mantissa, o.m_scale, s), s);
 }
 
 Decimal Decimal::operator-(const Decimal& o) const
 {
-    return *this + (-o);
+    const int s = std::max(m_scale, o.m_scale);
+    return narrowed(rescaleWide(m_mantissa, m_scale, s) - rescaleWide(o.m_mantissa, o.m_scale, s), s);
+}
+
+Decimal Decimal::operator-() const
+{
+    return narrowed(-Wide(m_mantissa), m_scale);
 }
 
 Decimal Decimal::operator*(const Decimal& o) const
 {
-    return Decimal(checkedMul(m_mantissa, o.m_mantissa), m_scale + o.m_scale);
+    return multiplied(o, m_scale + o.m_scale);
 }
 
 int Decimal::compare(const Decimal& o) const
 {
+    // Both sides on the larger scale. A side that leaves 128 bits on the way
+    // is larger in magnitude than the other side (which kept its 64-bit
+    // mantissa), so its sign decides.
     const int s = std::max(m_scale, o.m_scale);
-    const std::int64_t a = rescaled(s).m_mantissa;
-    const std::int64_t b = o.rescaled(s).m_mantissa;
-    return a < b ? -1 : (a > b ? 1 : 0);
+    const auto a = scaledUp(m_mantissa, s - m_scale);
+    const auto b = scaledUp(o.m_mantissa, s - o.m_scale);
+    if (!a)
+        return m_mantissa < 0 ? -1 : 1;
+    if (!b)
+        return o.m_mantissa < 0 ? 1 : -1;
+    return *a < *b ? -1 : (*a > *b ? 1 : 0);
 }
 
 bool isNumberVariant(const QVariant& v)

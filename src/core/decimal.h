@@ -6,8 +6,26 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 
 namespace kesif {
+
+// A result of Decimal arithmetic that does not fit its 64-bit mantissa. The
+// text is meant for the user (the error box shows what() as it stands); it
+// stays an std::overflow_error for code that handles arithmetic failures
+// without knowing this type.
+class NumberOverflow : public std::overflow_error
+{
+public:
+    NumberOverflow();
+};
+
+// A Decimal divided by zero.
+class DivisionByZero : public std::domain_error
+{
+public:
+    DivisionByZero();
+};
 
 // An exact decimal number: an integer mantissa and a number of decimals.
 // Money and quantities travel as Decimal from the database to the windows and
@@ -27,22 +45,34 @@ public:
     int scale() const { return m_scale; }
     bool isZero() const { return m_mantissa == 0; }
 
-    // The same value with another number of decimals (rounded half away from zero).
+    // The same value with another number of decimals (rounded half away from
+    // zero when decimals are dropped). Throws NumberOverflow when it does not fit.
     Decimal rescaled(int scale) const;
+    // The product and the quotient with `scale` decimals, rounded half away
+    // from zero. The exact intermediate has 128 bits, so 5000000.000000 x
+    // 1000.0000 is fine as long as the result itself fits: otherwise
+    // NumberOverflow. Dividing by zero throws DivisionByZero.
+    Decimal multiplied(const Decimal& o, int scale) const;
+    Decimal divided(const Decimal& o, int scale) const;
     double toDouble() const;
     // Plain text with "." as the decimal mark and all decimals of the scale.
     QString toString() const;
 
+    // Exact results (a product keeps the decimals of both factors); NumberOverflow
+    // when they do not fit.
     Decimal operator+(const Decimal& o) const;
     Decimal operator-(const Decimal& o) const;
     Decimal operator*(const Decimal& o) const;
-    Decimal operator-() const { return Decimal(-m_mantissa, m_scale); }
+    Decimal operator-() const;
     Decimal& operator+=(const Decimal& o) { return *this = *this + o; }
+    // -1, 0 or 1 by value, whatever the decimals of each side (1.50 == 1.5).
     int compare(const Decimal& o) const;
     bool operator==(const Decimal& o) const { return compare(o) == 0; }
     bool operator!=(const Decimal& o) const { return compare(o) != 0; }
     bool operator<(const Decimal& o) const { return compare(o) < 0; }
     bool operator>(const Decimal& o) const { return compare(o) > 0; }
+    bool operator<=(const Decimal& o) const { return compare(o) <= 0; }
+    bool operator>=(const Decimal& o) const { return compare(o) >= 0; }
 
 private:
     std::int64_t m_mantissa = 0;

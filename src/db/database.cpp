@@ -2,6 +2,7 @@
 
 #include "db/dberror.h"
 #include "db/engine.h"
+#include "db/fbguards.h"
 #include "db/transaction.h"
 
 #include <firebird/Interface.h>
@@ -13,10 +14,14 @@ using namespace Firebird;
 
 namespace {
 
+// A parameter block builder, disposed when the scope ends.
 struct XpbGuard
 {
     IXpbBuilder* xpb;
+    explicit XpbGuard(IXpbBuilder* builder) : xpb(builder) {}
     ~XpbGuard() { xpb->dispose(); }
+    XpbGuard(const XpbGuard&) = delete;
+    XpbGuard& operator=(const XpbGuard&) = delete;
 };
 
 } // namespace
@@ -43,22 +48,20 @@ void Database::open()
 {
     if (m_attachment)
         return;
-    ThrowStatusWrapper status(Engine::master()->getStatus());
+    StatusGuard status;
     try {
-        XpbGuard dpb{Engine::util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0)};
-        dpb.xpb->insertString(&status, isc_dpb_user_name, m_user.toUtf8().constData());
-        dpb.xpb->insertString(&status, isc_dpb_password, m_password.toUtf8().constData());
-        dpb.xpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
-        dpb.xpb->insertInt(&status, isc_dpb_sql_dialect, 3);
+        XpbGuard dpb(Engine::util()->getXpbBuilder(status.get(), IXpbBuilder::DPB, nullptr, 0));
+        dpb.xpb->insertString(status.get(), isc_dpb_user_name, m_user.toUtf8().constData());
+        dpb.xpb->insertString(status.get(), isc_dpb_password, m_password.toUtf8().constData());
+        dpb.xpb->insertString(status.get(), isc_dpb_lc_ctype, "UTF8");
+        dpb.xpb->insertInt(status.get(), isc_dpb_sql_dialect, 3);
         const QByteArray name = m_name.toUtf8();
-        m_attachment = Engine::provider()->attachDatabase(&status, name.constData(),
-                                                          dpb.xpb->getBufferLength(&status),
-                                                          dpb.xpb->getBuffer(&status));
+        m_attachment = Engine::provider()->attachDatabase(status.get(), name.constData(),
+                                                          dpb.xpb->getBufferLength(status.get()),
+                                                          dpb.xpb->getBuffer(status.get()));
     } catch (const FbException& e) {
-        status.dispose();
         Engine::raise(e);
     }
-    status.dispose();
     emit opened();
 }
 
@@ -73,41 +76,38 @@ void Database::close()
         if (t->isActive())
             t->commit();
     }
-    ThrowStatusWrapper status(Engine::master()->getStatus());
+    StatusGuard status;
+    // Detached or not, the attachment is gone from here on.
+    IAttachment* attachment = std::exchange(m_attachment, nullptr);
     try {
-        m_attachment->detach(&status);
-        m_attachment = nullptr;
+        attachment->detach(status.get());
     } catch (const FbException& e) {
-        m_attachment->release();
-        m_attachment = nullptr;
-        status.dispose();
+        attachment->release();
         Engine::raise(e);
     }
-    status.dispose();
 }
 
 void Database::create(const QString& name, const QString& user, const QString& password,
                       const QString& charset, int pageSize)
 {
-    ThrowStatusWrapper status(Engine::master()->getStatus());
+    StatusGuard status;
     try {
-        XpbGuard dpb{Engine::util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0)};
-        dpb.xpb->insertString(&status, isc_dpb_user_name, user.toUtf8().constData());
-        dpb.xpb->insertString(&status, isc_dpb_password, password.toUtf8().constData());
-        dpb.xpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
-        dpb.xpb->insertString(&status, isc_dpb_set_db_charset, charset.toUtf8().constData());
-        dpb.xpb->insertInt(&status, isc_dpb_sql_dialect, 3);
-        dpb.xpb->insertInt(&status, isc_dpb_page_size, pageSize);
+        XpbGuard dpb(Engine::util()->getXpbBuilder(status.get(), IXpbBuilder::DPB, nullptr, 0));
+        dpb.xpb->insertString(status.get(), isc_dpb_user_name, user.toUtf8().constData());
+        dpb.xpb->insertString(status.get(), isc_dpb_password, password.toUtf8().constData());
+        dpb.xpb->insertString(status.get(), isc_dpb_lc_ctype, "UTF8");
+        dpb.xpb->insertString(status.get(), isc_dpb_set_db_charset, charset.toUtf8().constData());
+        dpb.xpb->insertInt(status.get(), isc_dpb_sql_dialect, 3);
+        dpb.xpb->insertInt(status.get(), isc_dpb_page_size, pageSize);
         const QByteArray n = name.toUtf8();
-        IAttachment* att = Engine::provider()->createDatabase(&status, n.constData(),
-                                                             dpb.xpb->getBufferLength(&status),
-                                                             dpb.xpb->getBuffer(&status));
-        att->detach(&status);
+        Released<IAttachment> att(Engine::provider()->createDatabase(status.get(), n.constData(),
+                                                                    dpb.xpb->getBufferLength(status.get()),
+                                                                    dpb.xpb->getBuffer(status.get())));
+        att->detach(status.get());
+        att.take();  // a detached attachment is released by the client
     } catch (const FbException& e) {
-        status.dispose();
         Engine::raise(e);
     }
-    status.dispose();
 }
 
 } // namespace kesif::db

@@ -12,6 +12,11 @@ namespace kesif::db {
 
 namespace {
 
+QString textOf(const QVariant& v)
+{
+    return v.typeId() == qMetaTypeId<Decimal>() ? v.value<Decimal>().toString() : v.toString();
+}
+
 bool sameValue(const QVariant& a, const QVariant& b, DataSet::LocateOptions options)
 {
     if (a.isNull() || b.isNull())
@@ -139,6 +144,8 @@ void DataSet::setSelectSql(const QString& sql)
         close();
     m_selectSql = sql;
     m_select.reset();
+    // Parameters belong to the statement they were set for.
+    m_params.clear();
 }
 
 void DataSet::setUpdateTable(const QString& table, const QString& keyField, const QStringList& columns)
@@ -209,11 +216,11 @@ QString DataSet::deleteSql() const
 
 QString DataSet::refreshSql() const
 {
-    if (!m_refreshSql.isEmpty())
+    if (!m_refreshSql.isEmpty() || m_table.isEmpty())
         return m_refreshSql;
-    // The select itself, narrowed to one key: joined columns come back too.
-    return QStringLiteral("select * from (%1) kesif_row where kesif_row.%2=:OLD_%3")
-        .arg(m_selectSql, quoted(m_keyField), m_keyField);
+    // The stored row by its key, whatever narrows the select (a card opened
+    // with "where ID = :ID" still reads back the new row it just stored).
+    return QStringLiteral("select * from %1 where %2=:OLD_%3").arg(m_table, quoted(m_keyField), m_keyField);
 }
 
 void DataSet::setMaster(DataSet* master, const QStringList& params)
@@ -323,7 +330,7 @@ void DataSet::open()
         if (!m_select)
             m_select = std::make_unique<Query>(m_db, m_tr, m_selectSql);
         m_select->clearBindings();
-        m_select->bindAll(m_params);
+        m_select->bindUsed(m_params);
         if (m_master) {
             m_lastMasterValues = masterValues();
             for (int i = 0; i < m_masterParams.size(); ++i)
@@ -379,15 +386,29 @@ void DataSet::reopen()
         post();
     const QVariant key = hasField(m_keyField) && m_current >= 0 ? value(m_keyField) : QVariant();
     const int row = m_current;
-    QSignalBlocker blocker(this);
-    close();
-    open();
-    blocker.unblock();
-    if (!key.isNull())
-        locate(m_keyField, key);
-    else if (row >= 0 && row < m_rows.size())
-        m_current = row;
+    const State before = m_state;
+    // One reset for views: announced before the rows go, ended when the new
+    // rows are there and the current row is found again. What happens in
+    // between (closing, opening, fetching up to the row) is not told piecemeal.
+    emit aboutToReset();
+    try {
+        const QSignalBlocker blocker(this);
+        close();
+        open();
+        if (!key.isNull())
+            locate(m_keyField, key);
+        else if (row >= 0 && row < m_rows.size())
+            m_current = row;
+    } catch (...) {
+        emit reset();
+        if (m_state != before)
+            emit stateChanged(m_state);
+        emit currentRowChanged(m_current);
+        throw;
+    }
     emit reset();
+    if (m_state != before)
+        emit stateChanged(m_state);
     emit currentRowChanged(m_current);
 }
 
@@ -587,10 +608,18 @@ void DataSet::edit()
 
 QHash<QString, QVariant> DataSet::bindingsFor(const Row& newRow, const Row& oldRow) const
 {
-    QHash<QString, QVariant> b = m_params;
-    for (int i = 0; i < m_fields.size(); ++i) {
-        b.insert(m_fields[i].name, newRow.value(i));
-        b.insert(QStringLiteral("OLD_") + m_fields[i].name, oldRow.value(i));
+    // The row's columns (new and OLD_ values) come first; a column a join
+    // repeats ("barkod2.*, stok.*" both have ID) binds the first one, the one
+    // fieldIndex() names. Then the dataset's parameters and its master's values
+    // under names no column has.
+    QHash<QString, QVariant> b;
+    for (auto it = m_fieldIndex.cbegin(); it != m_fieldIndex.cend(); ++it) {
+        b.insert(it.key(), newRow.value(it.value()));
+        b.insert(QStringLiteral("OLD_") + it.key(), oldRow.value(it.value()));
+    }
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it) {
+        if (!b.contains(it.key()))
+            b.insert(it.key(), it.value());
     }
     if (m_master) {
         const QVector<QVariant> values = masterValues();
@@ -602,33 +631,78 @@ QHash<QString, QVariant> DataSet::bindingsFor(const Row& newRow, const Row& oldR
     return b;
 }
 
-std::optional<DataSet::Row> DataSet::readBack(const QVariant& key)
+DataSet::Row DataSet::readBack(const Row& row, const QVariant& key)
 {
-    QHash<QString, QVariant> b = bindingsFor(m_editRow, m_editRow);
-    // The select's own parameters keep their values where a column has the same
-    // name (a detail's ":id" is its master's key, not the row's ID).
-    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        b.insert(it.key(), it.value());
-    if (m_master) {
-        const QVector<QVariant> values = masterValues();
-        for (int i = 0; i < m_masterParams.size(); ++i)
-            b.insert(m_masterParams[i], values[i]);
-    }
+    const QString sql = refreshSql();
+    if (sql.isEmpty())
+        throw DbError(DbError::Category::Usage,
+                      QStringLiteral("%1 kayıtlarını yeniden okuyacak komut tanımlı değil.").arg(objectName()),
+                      m_selectSql);
+    QHash<QString, QVariant> b = bindingsFor(row, row);
     b.insert(QStringLiteral("OLD_") + m_keyField, key);
-    Query q(m_db, m_tr, refreshSql());
-    q.bindAll(b);
+    Query q(m_db, m_tr, sql);
+    q.bindUsed(b);
     q.open();
     if (!q.next())
-        return std::nullopt;
-    Row row(m_fields.size());
+        throw DbError(DbError::Category::Usage,
+                      QStringLiteral("Kayıt yeniden okunamadı: %1 = %2 olan kayıt bulunamadı.")
+                          .arg(m_keyField, textOf(key)),
+                      sql);
+    // Columns pair up by name; a name a join repeats ("barkod2.*, stok.*" both
+    // have ID) pairs its n-th column with the refresh statement's n-th one. A
+    // column the refresh statement does not read keeps the value the row has.
+    QHash<QString, QVector<int>> refreshed;
     const QVector<FieldInfo>& got = q.fields();
+    for (int j = 0; j < got.size(); ++j)
+        refreshed[got[j].name] << j;
+    QHash<QString, int> seen;
+    Row stored(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i) {
-        const int j = q.fieldIndex(m_fields[i].name);
-        row[i] = j >= 0 && j < got.size() ? q.value(j) : m_editRow.value(i);
+        const int n = seen[m_fields[i].name]++;
+        const QVector<int> columns = refreshed.value(m_fields[i].name);
+        stored[i] = n < columns.size() ? q.value(columns[n]) : row.value(i);
     }
     q.close();
-    return row;
+    return stored;
 }
+
+namespace {
+
+// A savepoint around one post: a row written but not read back is taken back
+// with it, so a failed post leaves the database and the edit as they were.
+class PostSavepoint
+{
+public:
+    PostSavepoint(Database* db, Transaction* tr) : m_db(db), m_tr(tr)
+    {
+        Query::exec(m_db, m_tr, QStringLiteral("savepoint KESIF_POST"));
+    }
+    ~PostSavepoint()
+    {
+        if (m_done)
+            return;
+        try {
+            Query::exec(m_db, m_tr, QStringLiteral("rollback to savepoint KESIF_POST"));
+            Query::exec(m_db, m_tr, QStringLiteral("release savepoint KESIF_POST only"));
+        } catch (const DbError&) {
+            // The error that brought us here is the one to report.
+        }
+    }
+    PostSavepoint(const PostSavepoint&) = delete;
+    PostSavepoint& operator=(const PostSavepoint&) = delete;
+    void release()
+    {
+        Query::exec(m_db, m_tr, QStringLiteral("release savepoint KESIF_POST only"));
+        m_done = true;
+    }
+
+private:
+    Database* m_db;
+    Transaction* m_tr;
+    bool m_done = false;
+};
+
+} // namespace
 
 void DataSet::post()
 {
@@ -638,15 +712,25 @@ void DataSet::post()
     const QString sql = inserting ? insertSql() : updateSql();
     if (sql.isEmpty())
         throw DbError::usage(QStringLiteral("Dataset has no statement to store its rows"));
-    Query q(m_db, m_tr, sql);
-    q.bindAll(bindingsFor(m_editRow, m_oldRow));
-    q.execute();
-    // Read the row back, so that what the database computed shows at once.
+    // The row is read back by its key, so without one it could not be shown as stored.
     const QVariant key = m_editRow.value(fieldIndex(m_keyField));
-    Row stored = m_editRow;
-    if (!key.isNull() && (!m_refreshSql.isEmpty() || !m_selectSql.isEmpty())) {
-        if (auto row = readBack(key))
-            stored = *row;
+    if (key.isNull())
+        throw DbError(DbError::Category::Usage,
+                      QStringLiteral("Kaydın %1 alanı boş: kayıt saklanamaz.").arg(m_keyField), sql);
+    Row stored;
+    {
+        PostSavepoint savepoint(m_db, m_tr);
+        Query q(m_db, m_tr, sql);
+        q.bindUsed(bindingsFor(m_editRow, m_oldRow));
+        q.execute();
+        if (q.affectedRows() == 0)
+            throw DbError(DbError::Category::Usage,
+                          QStringLiteral("Kayıt saklanamadı: %1 = %2 olan kayıt bulunamadı.")
+                              .arg(m_keyField, textOf(m_oldRow.value(fieldIndex(m_keyField)))),
+                          sql);
+        // Read the row back, so that what the database computed shows at once.
+        stored = readBack(m_editRow, key);
+        savepoint.release();
     }
     m_rows[m_current] = stored;
     m_editRow.clear();
@@ -692,7 +776,7 @@ void DataSet::remove()
         if (sql.isEmpty())
             throw DbError::usage(QStringLiteral("Dataset has no statement to delete its rows"));
         Query q(m_db, m_tr, sql);
-        q.bindAll(bindingsFor(m_rows[m_current], m_rows[m_current]));
+        q.bindUsed(bindingsFor(m_rows[m_current], m_rows[m_current]));
         q.execute();
     }
     const int row = m_current;
@@ -713,11 +797,7 @@ void DataSet::refreshRow()
     if (isEditing())
         cancel();
     const QVariant key = value(m_keyField);
-    m_editRow = m_rows[m_current];
-    auto row = readBack(key);
-    m_editRow.clear();
-    if (row)
-        m_rows[m_current] = *row;
+    m_rows[m_current] = readBack(m_rows[m_current], key);
     emit rowChanged(m_current);
 }
 

@@ -8,7 +8,6 @@
 #include <QVector>
 
 #include <memory>
-#include <optional>
 
 namespace kesif {
 class Decimal;
@@ -56,6 +55,17 @@ private:
 // once inside the dataset's transaction and reads it back by key, so values
 // the database computes show immediately. A detail dataset follows its
 // master's current row through parameters named after the master's columns.
+//
+// The read-back goes through the refresh statement: the one given, or else
+// "select * from TABLE where KEY = :OLD_KEY" for the update table, so it finds
+// the stored row whatever narrows the select. A select that joins other
+// tables gives a refresh statement with the same joins, or its joined columns
+// keep the values the row had. A post whose row cannot be read back fails
+// (DbError) and takes its write back: the edit stays as it was.
+//
+// Each statement binds only the names it uses, from the row's columns (new
+// values :COLUMN, old values :OLD_COLUMN), the dataset's parameters and the
+// master's values; a name it uses that none of these has is an error.
 class DataSet : public QObject
 {
     Q_OBJECT
@@ -71,6 +81,7 @@ public:
     Transaction* transaction() const { return m_tr; }
 
     // Statements. New values are :COLUMN, old values :OLD_COLUMN.
+    // A new select drops the parameters set for the previous one: set them after it.
     void setSelectSql(const QString& sql);
     const QString& selectSql() const { return m_selectSql; }
     void setInsertSql(const QString& sql) { m_insertSql = sql; }
@@ -103,6 +114,8 @@ public:
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const { return m_params.value(name.toUpper()); }
 
+    // Each of these tells views aboutToReset() before the rows go and reset()
+    // once the new rows are there, exactly once per call.
     void open();
     void close();
     // Reads the rows again and comes back to the row that was current (by key).
@@ -171,7 +184,8 @@ private:
     void setState(State s);
     QHash<QString, QVariant> bindingsFor(const Row& newRow, const Row& oldRow) const;
     void loadTableColumns();
-    std::optional<Row> readBack(const QVariant& key);
+    // The stored row of that key through the refresh statement; throws when it is gone.
+    Row readBack(const Row& row, const QVariant& key);
     void followMaster();
     QVector<QVariant> masterValues() const;
     void onTransactionEnding();

@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "db/dberror.h"
 #include "db/engine.h"
+#include "db/fbguards.h"
 #include "db/namedparams.h"
 #include "db/transaction.h"
 
@@ -135,6 +136,8 @@ void Query::setSql(const QString& sql)
     if (sql == m_sql && m_impl->stmt)
         return;
     m_impl->release();
+    if (sql != m_sql)
+        m_bindings.clear();  // values bound for another statement
     m_sql = sql;
     m_impl->named = translateNamedParams(sql);
 }
@@ -177,7 +180,17 @@ void Query::prepare()
 
 void Query::bind(const QString& name, const QVariant& value)
 {
-    m_bindings.insert(name.toUpper(), value);
+    const QString key = name.toUpper();
+    if (!m_impl->named.names.contains(key))
+        throw DbError(DbError::Category::Usage,
+                      QStringLiteral("Komutta :%1 parametresi yok; bu adla değer verilemez.").arg(key), m_sql);
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        throw DbError(DbError::Category::Usage,
+                      QStringLiteral(":%1 parametresine kesirli ikili sayı (double) verilemez; tutar ve miktarlar "
+                                     "Decimal olarak verilir.")
+                          .arg(key),
+                      m_sql);
+    m_bindings.insert(key, value);
 }
 
 void Query::bindAll(const QHash<QString, QVariant>& values)
@@ -186,7 +199,15 @@ void Query::bindAll(const QHash<QString, QVariant>& values)
         bind(it.key(), it.value());
 }
 
-const QStringList& Query::paramNames()
+void Query::bindUsed(const QHash<QString, QVariant>& values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (m_impl->named.names.contains(it.key().toUpper()))
+            bind(it.key(), it.value());
+    }
+}
+
+const QStringList& Query::paramNames() const
 {
     return m_impl->named.names;
 }
@@ -194,6 +215,19 @@ const QStringList& Query::paramNames()
 void Query::clearBindings()
 {
     m_bindings.clear();
+}
+
+QVector<QVariant> Query::boundValues() const
+{
+    QVector<QVariant> values;
+    for (const QString& name : m_impl->named.names) {
+        const auto it = m_bindings.constFind(name);
+        if (it == m_bindings.cend())
+            throw DbError(DbError::Category::Usage,
+                          QStringLiteral(":%1 parametresine değer verilmedi.").arg(name), m_sql);
+        values << it.value();
+    }
+    return values;
 }
 
 namespace {
@@ -206,13 +240,13 @@ public:
     InputMessage(ThrowStatusWrapper* status, IStatement* stmt, IAttachment* att, ITransaction* tra,
                  const QVector<QVariant>& values)
     {
-        IMessageMetadata* declared = stmt->getInputMetadata(status);
+        Released<IMessageMetadata> declared(stmt->getInputMetadata(status));
         const unsigned n = declared->getCount(status);
         if (n == 0) {
-            m_meta = declared;
+            m_meta.reset(declared.take());
             return;
         }
-        IMetadataBuilder* builder = declared->getBuilder(status);
+        Released<IMetadataBuilder> builder(declared->getBuilder(status));
         // The builder keeps a field's old length when its type changes, so every
         // field gets its length set along with its type.
         std::vector<QByteArray> texts(n);
@@ -241,12 +275,6 @@ public:
                 builder->setLength(status, i, sizeof(qint64));
                 builder->setScale(status, i, 0);
                 break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                builder->setType(status, i, SQL_DOUBLE | 1);
-                builder->setLength(status, i, sizeof(double));
-                builder->setScale(status, i, 0);
-                break;
             case QMetaType::QDate:
                 builder->setType(status, i, SQL_TYPE_DATE | 1);
                 builder->setLength(status, i, sizeof(ISC_DATE));
@@ -262,7 +290,7 @@ public:
             default:
                 if (v.typeId() == qMetaTypeId<Decimal>()) {
                     builder->setType(status, i, SQL_INT64 | 1);
-                builder->setLength(status, i, sizeof(qint64));
+                    builder->setLength(status, i, sizeof(qint64));
                     builder->setScale(status, i, -v.value<Decimal>().scale());
                 } else {
                     const bool binary = v.typeId() == QMetaType::QByteArray;
@@ -273,9 +301,7 @@ public:
                 }
             }
         }
-        m_meta = builder->getMetadata(status);
-        builder->release();
-        declared->release();
+        m_meta.reset(builder->getMetadata(status));
 
         m_buffer.assign(m_meta->getMessageLength(status), 0);
         for (unsigned i = 0; i < n; ++i) {
@@ -300,9 +326,6 @@ public:
                     writeAs<qint64>(p, v.toBool() ? 1 : 0);
                 else
                     writeAs<qint64>(p, v.toLongLong());
-                break;
-            case SQL_DOUBLE:
-                writeAs<double>(p, v.toDouble());
                 break;
             case SQL_TYPE_DATE: {
                 const QDate d = v.toDate();
@@ -331,12 +354,12 @@ public:
                 const QByteArray bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray()
                                                                               : v.toString().toUtf8();
                 ISC_QUAD id;
-                IBlob* blob = att->createBlob(status, tra, &id, 0, nullptr);
+                BlobGuard blob(att->createBlob(status, tra, &id, 0, nullptr));
                 for (qsizetype off = 0; off < bytes.size(); off += 32768) {
                     const qsizetype len = std::min<qsizetype>(32768, bytes.size() - off);
                     blob->putSegment(status, static_cast<unsigned>(len), bytes.constData() + off);
                 }
-                blob->close(status);
+                blob.close(status);
                 writeAs<ISC_QUAD>(p, id);
                 break;
             }
@@ -346,17 +369,11 @@ public:
         }
     }
 
-    ~InputMessage()
-    {
-        if (m_meta)
-            m_meta->release();
-    }
-
-    IMessageMetadata* meta() const { return m_meta; }
+    IMessageMetadata* meta() const { return m_meta.get(); }
     unsigned char* buffer() { return m_buffer.empty() ? nullptr : m_buffer.data(); }
 
 private:
-    IMessageMetadata* m_meta = nullptr;
+    Released<IMessageMetadata> m_meta;
     std::vector<unsigned char> m_buffer;
 };
 
@@ -425,7 +442,7 @@ QVariant decodeColumn(ThrowStatusWrapper* status, IMessageMetadata* meta, unsign
     }
     case SQL_BLOB: {
         ISC_QUAD id = readAs<ISC_QUAD>(p);
-        IBlob* blob = att->openBlob(status, tra, &id, 0, nullptr);
+        BlobGuard blob(att->openBlob(status, tra, &id, 0, nullptr));
         QByteArray bytes;
         char chunk[32768];
         for (;;) {
@@ -436,7 +453,7 @@ QVariant decodeColumn(ThrowStatusWrapper* status, IMessageMetadata* meta, unsign
             else
                 break;
         }
-        blob->close(status);
+        blob.close(status);
         if (meta->getSubType(status, i) == 1)
             return QString::fromUtf8(bytes);
         return bytes;
@@ -453,9 +470,8 @@ void Query::execute()
     prepare();
     Impl& d = *m_impl;
     d.closeCursor();
-    QVector<QVariant> values;
-    for (const QString& name : d.named.names)
-        values << m_bindings.value(name);
+    m_affected = 0;
+    const QVector<QVariant> values = boundValues();
     try {
         ITransaction* tra = m_tr->handle();
         InputMessage in(&d.status, d.stmt, m_db->attachment(), tra, values);
@@ -463,12 +479,13 @@ void Query::execute()
                                && d.statementType != isc_info_sql_stmt_select_for_upd;
         if (d.statementType == isc_info_sql_stmt_select || d.statementType == isc_info_sql_stmt_select_for_upd) {
             // A select run for its effect: read nothing.
-            IResultSet* rs = d.stmt->openCursor(&d.status, tra, in.meta(), in.buffer(), d.outMeta, 0);
-            rs->close(&d.status);
+            CursorGuard rs(d.stmt->openCursor(&d.status, tra, in.meta(), in.buffer(), d.outMeta, 0));
+            rs.close(&d.status);
             return;
         }
         d.stmt->execute(&d.status, tra, in.meta(), in.buffer(), hasOutput ? d.outMeta : nullptr,
                         hasOutput ? d.outBuffer.data() : nullptr);
+        m_affected = d.stmt->getAffectedRecords(&d.status);
         m_row.clear();
         if (hasOutput) {
             for (int i = 0; i < d.fields.size(); ++i)
@@ -485,9 +502,7 @@ void Query::open()
     Impl& d = *m_impl;
     d.closeCursor();
     m_row.clear();
-    QVector<QVariant> values;
-    for (const QString& name : d.named.names)
-        values << m_bindings.value(name);
+    const QVector<QVariant> values = boundValues();
     try {
         ITransaction* tra = m_tr->handle();
         InputMessage in(&d.status, d.stmt, m_db->attachment(), tra, values);

@@ -28,6 +28,12 @@ struct FieldInfo
 // QVariant: null is an invalid QVariant, exact numbers are kesif::Decimal,
 // whole numbers qint64, texts QString, memos QString, binary blobs QByteArray,
 // dates QDate, times QTime, timestamps QDateTime.
+//
+// Binding is strict: every marker needs a value before the statement runs (a
+// null is bound on purpose, as an invalid QVariant), a name the statement has
+// no marker for is refused, and so is binary floating point (double, float):
+// money and quantities go as kesif::Decimal. Each refusal is a DbError of the
+// usage category.
 class Query
 {
 public:
@@ -40,14 +46,23 @@ public:
     const QString& sql() const { return m_sql; }
     Transaction* transaction() const { return m_tr; }
 
-    // Binds every marker of that name (case-insensitive). Unknown names are ignored.
+    // Binds every marker of that name (case-insensitive).
     void bind(const QString& name, const QVariant& value);
+    // bind() for each entry: every name must be one of the statement's.
     void bindAll(const QHash<QString, QVariant>& values);
-    const QStringList& paramNames();
+    // Binds the statement's own names from a pool of values that may hold
+    // more (a dataset's columns, old values and parameters); names of the pool
+    // the statement does not use are passed over. A marker the pool has no
+    // value for stays unbound, and running the statement then fails.
+    void bindUsed(const QHash<QString, QVariant>& values);
+    // The upper-cased marker names in the order of the markers (a name used twice is listed twice).
+    const QStringList& paramNames() const;
     void clearBindings();
 
     // Runs a statement without a result set (or a singleton with RETURNING).
     void execute();
+    // Rows the last execute() inserted, updated or deleted.
+    quint64 affectedRows() const { return m_affected; }
     // Opens the cursor of a select; then next() moves to each row.
     void open();
     bool next();
@@ -70,11 +85,13 @@ public:
 private:
     struct Impl;
     void prepare();
+    QVector<QVariant> boundValues() const;
     Database* m_db;
     Transaction* m_tr;
     QString m_sql;
     QHash<QString, QVariant> m_bindings;
     QVector<QVariant> m_row;
+    quint64 m_affected = 0;
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/dberror.h"
 #include "db/engine.h"
+#include "db/fbguards.h"
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -19,13 +20,12 @@ Transaction::Transaction(Database* db, QObject* parent) : QObject(parent), m_db(
 Transaction::~Transaction()
 {
     if (m_handle) {
-        ThrowStatusWrapper status(Engine::master()->getStatus());
+        StatusGuard status;
         try {
-            m_handle->rollback(&status);
+            m_handle->rollback(status.get());
         } catch (const FbException&) {
             m_handle->release();
         }
-        status.dispose();
         m_handle = nullptr;
     }
     if (m_db)
@@ -38,14 +38,12 @@ ITransaction* Transaction::handle()
         return m_handle;
     static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
                                         isc_tpb_read_committed, isc_tpb_rec_version};
-    ThrowStatusWrapper status(Engine::master()->getStatus());
+    StatusGuard status;
     try {
-        m_handle = m_db->attachment()->startTransaction(&status, sizeof tpb, tpb);
+        m_handle = m_db->attachment()->startTransaction(status.get(), sizeof tpb, tpb);
     } catch (const FbException& e) {
-        status.dispose();
         Engine::raise(e);
     }
-    status.dispose();
     return m_handle;
 }
 
@@ -55,16 +53,14 @@ namespace {
 template <typename F>
 void endCall(ITransaction*& handle, bool releases, F call)
 {
-    ThrowStatusWrapper status(Engine::master()->getStatus());
+    StatusGuard status;
     try {
-        call(handle, &status);
+        call(handle, status.get());
         if (releases)
             handle = nullptr;
     } catch (const FbException& e) {
-        status.dispose();
         Engine::raise(e);
     }
-    status.dispose();
 }
 
 } // namespace

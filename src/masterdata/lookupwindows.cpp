@@ -276,6 +276,9 @@ void TFrm_Depo::bt_depo_tipi_ekleClick()
     if (!hasRight(*m_context.firma, Right::Ekle, this))
         return;
     ui::commitOpenEditor(grid()->view());
+    // What was typed here goes into the definitions transaction now, so that the
+    // type window's save or cancel ends it along with everything else.
+    dataSet()->post();
     {
         TFrm_Depo_Tipi window(m_context, this);
         ui::Dialogs::exec(&window);

@@ -59,25 +59,6 @@ QList<ui::GridColumn> resultColumns()
     return columns;
 }
 
-// a / b with `scale` decimals, rounded half away from zero (b is not zero).
-Decimal divided(const Decimal& a, const Decimal& b, int scale)
-{
-    // a.m / 10^as  ÷  b.m / 10^bs  =  a.m * 10^(scale + bs - as) / b.m / 10^scale
-    __int128 numerator = a.mantissa();
-    __int128 denominator = b.mantissa();
-    for (int e = scale + b.scale() - a.scale(); e > 0; --e)
-        numerator *= 10;
-    for (int e = scale + b.scale() - a.scale(); e < 0; ++e)
-        denominator *= 10;
-    if (denominator < 0) {
-        numerator = -numerator;
-        denominator = -denominator;
-    }
-    const __int128 half = denominator / 2;
-    const __int128 q = numerator >= 0 ? (numerator + half) / denominator : (numerator - half) / denominator;
-    return Decimal(static_cast<std::int64_t>(q), scale);
-}
-
 QLineEdit* numberBox(const char* name, NumberFormat* format, const Decimal& initial, QWidget* parent)
 {
     auto* box = new QLineEdit(parent);
@@ -322,7 +303,7 @@ void TFrm_Stok_Sec::pickVoucherLine()
         satir->setValue(QStringLiteral("FIYAT"), Tbl_Stok_Liste()->value(QStringLiteral("SATIS_FIYAT")));
     // An amount typed for the picked quantity gives the unit price.
     if (!tutar.isZero() && !miktar.isZero())
-        satir->setValue(QStringLiteral("FIYAT"), QVariant::fromValue(divided(tutar, miktar, 6)));
+        satir->setValue(QStringLiteral("FIYAT"), QVariant::fromValue(tutar.divided(miktar, 6)));
     satir->post();
     satir->reopen();
 }

@@ -143,6 +143,8 @@ void DataSetModel::resolveFields()
 
 void DataSetModel::onAboutToReset()
 {
+    // The dataset announces each reset before its rows change (open, close,
+    // reopen) and ends it once: the model's reset spans exactly that.
     if (m_resetting)
         return;
     m_resetting = true;
@@ -151,7 +153,7 @@ void DataSetModel::onAboutToReset()
 
 void DataSetModel::onReset()
 {
-    // Reopening a dataset announces only the end of its reset.
+    // A model given its dataset between the two signals never heard the start.
     if (!m_resetting)
         beginReset();
     m_resetting = false;

@@ -135,15 +135,35 @@ private slots:
         QCOMPARE(ds->rowCount(), 1);
     }
 
+    void postReadsBackComputedValues_data()
+    {
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<qint64>("paramValue");
+        QTest::addColumn<int>("rowsBefore");
+        QTest::newRow("select of the voucher's lines")
+            << "select * from islem_satir where islem_id=:id order by id" << "id" << qint64(1) << 0;
+        // As a card is opened: narrowed to another row's key, which the new row does not have.
+        QTest::newRow("select narrowed to one key")
+            << "select * from islem_satir where id = :ID" << "ID" << qint64(500) << 1;
+    }
     void postReadsBackComputedValues()
     {
-        Query::exec(m_db.get(), m_tr.get(), QStringLiteral("insert into islem (id, giris_cikis) values (1, 2)"));
+        QFETCH(QString, select);
+        QFETCH(QString, param);
+        QFETCH(qint64, paramValue);
+        QFETCH(int, rowsBefore);
+        Query::exec(m_db.get(), m_tr.get(), QStringLiteral(
+            "execute block as begin "
+            "insert into islem (id, giris_cikis) values (1, 2); insert into islem (id, giris_cikis) values (2, 1); "
+            "insert into islem_satir (id, islem_id, giris_cikis, miktar) values (500, 2, 1, 1); end"));
         auto lines = std::make_unique<DataSet>(m_db.get(), m_tr.get());
-        lines->setSelectSql(QStringLiteral("select * from islem_satir where islem_id=:id order by id"));
+        lines->setSelectSql(select);
         lines->setUpdateTable(QStringLiteral("ISLEM_SATIR"));
         lines->setGenerator(QStringLiteral("GEN_ISLEM_SATIR_ID"));
-        lines->setParam(QStringLiteral("id"), 1);
+        lines->setParam(param, paramValue);
         lines->open();
+        QCOMPARE(lines->rowCount(), rowsBefore);
         lines->append();
         lines->setValue(QStringLiteral("ISLEM_ID"), 1);
         lines->setValue(QStringLiteral("GIRIS_CIKIS"), 2);
@@ -158,8 +178,148 @@ private slots:
         lines->post();
         QCOMPARE(lines->field(QStringLiteral("TUTAR")).asDecimal(), Decimal(10, 0));
         lines->remove();
-        QVERIFY(lines->isEmpty());
-        QCOMPARE(Query::scalar(m_db.get(), m_tr.get(), QStringLiteral("select count(*) from islem_satir")).toLongLong(), 0);
+        QCOMPARE(lines->rowCount(), rowsBefore);
+        QCOMPARE(Query::scalar(m_db.get(), m_tr.get(), QStringLiteral("select count(*) from islem_satir where islem_id = 1"))
+                     .toLongLong(),
+                 0);
+    }
+
+    void postThatDoesNotStoreTheRowFails_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("inserting");
+        QTest::addColumn<QString>("message");
+        // The update finds no row to write.
+        QTest::newRow("row deleted under an edit")
+            << "insert into birim (id, birim) values (1, 'Adet')" << false << "Kayıt saklanamadı";
+        // The insert writes a row, but not under the key the dataset knows.
+        QTest::newRow("key replaced by a trigger")
+            << "create trigger birim_rekey for birim before insert as begin new.id = new.id + 1000; end" << true
+            << "Kayıt yeniden okunamadı";
+    }
+    void postThatDoesNotStoreTheRowFails()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, inserting);
+        QFETCH(QString, message);
+        Query::exec(m_db.get(), m_tr.get(), setup);
+        m_tr->commit();
+        auto ds = birimSet();
+        ds->open();
+        const qint64 rowsBefore = ds->rowCount();
+        if (inserting) {
+            ds->append();
+        } else {
+            ds->edit();
+            Query::exec(m_db.get(), m_tr.get(), QStringLiteral("delete from birim where id = 1"));
+        }
+        ds->setValue(QStringLiteral("BIRIM"), QStringLiteral("Koli"));
+        const qint64 stored = Query::scalar(m_db.get(), m_tr.get(), QStringLiteral("select count(*) from birim")).toLongLong();
+        try {
+            ds->post();
+            QFAIL("a row that was not stored as the dataset knows it must not pass for stored");
+        } catch (const DbError& e) {
+            QCOMPARE(e.category(), DbError::Category::Usage);
+            QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
+        }
+        // The write is taken back and the edit stays, to be changed or cancelled.
+        QCOMPARE(Query::scalar(m_db.get(), m_tr.get(), QStringLiteral("select count(*) from birim")).toLongLong(), stored);
+        QCOMPARE(ds->state(), inserting ? DataSet::State::Insert : DataSet::State::Edit);
+        QCOMPARE(ds->value(QStringLiteral("BIRIM")).toString(), QStringLiteral("Koli"));
+        ds->cancel();
+        QCOMPARE(ds->rowCount(), rowsBefore);
+        QCOMPARE(ds->state(), DataSet::State::Browse);
+    }
+
+    void refreshOfADeletedRowFails()
+    {
+        Query::exec(m_db.get(), m_tr.get(), QStringLiteral("insert into birim (id, birim) values (1, 'Adet')"));
+        auto ds = birimSet();
+        ds->open();
+        Query::exec(m_db.get(), m_tr.get(), QStringLiteral("delete from birim where id = 1"));
+        QVERIFY_THROWS_EXCEPTION(DbError, ds->refreshRow());
+        QCOMPARE(ds->value(QStringLiteral("BIRIM")).toString(), QStringLiteral("Adet"));  // as it was read
+    }
+
+    // One row per way of binding: the values given, and the first column of
+    // the first row as text ("null" for null) or "usage" for a refused binding.
+    void strictBinding_data()
+    {
+        QTest::addColumn<QString>("how");  // bindAll, bindUsed or a dataset's parameters
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantHash>("values");
+        QTest::addColumn<QString>("expected");
+        const QString one = QStringLiteral("select cast(:x as integer) from rdb$database");
+        const QString money = QStringLiteral("select cast(:x as numeric(18,6)) from rdb$database");
+        QTest::newRow("bound") << "bindAll" << one << QVariantHash{{"x", 3}} << "3";
+        QTest::newRow("names are case-insensitive") << "bindAll" << one << QVariantHash{{"X", 3}} << "3";
+        QTest::newRow("a name used twice binds twice")
+            << "bindAll" << "select cast(:x as integer) + cast(:x as integer) from rdb$database"
+            << QVariantHash{{"x", 2}} << "4";
+        QTest::newRow("deliberate null") << "bindAll" << one << QVariantHash{{"x", QVariant()}} << "null";
+        QTest::newRow("unbound marker") << "bindAll" << one << QVariantHash{} << "usage";
+        QTest::newRow("name without a marker")
+            << "bindAll" << one << QVariantHash{{"x", 1}, {"y", 2}} << "usage";
+        QTest::newRow("decimal") << "bindAll" << money << QVariantHash{{"x", QVariant::fromValue(Decimal(25, 1))}}
+                                 << "2.500000";
+        QTest::newRow("double refused") << "bindAll" << money << QVariantHash{{"x", 2.5}} << "usage";
+        QTest::newRow("float refused") << "bindAll" << money << QVariantHash{{"x", 2.5f}} << "usage";
+        QTest::newRow("pool: names the statement lacks passed over")
+            << "bindUsed" << one << QVariantHash{{"x", 1}, {"y", 2}} << "1";
+        QTest::newRow("pool: a marker it has no value for") << "bindUsed" << one << QVariantHash{{"y", 2}} << "usage";
+        QTest::newRow("pool: double refused") << "bindUsed" << money << QVariantHash{{"x", 2.5}} << "usage";
+        QTest::newRow("dataset parameter") << "dataset" << one << QVariantHash{{"x", 5}} << "5";
+        QTest::newRow("dataset parameter the select does not use")
+            << "dataset" << one << QVariantHash{{"x", 5}, {"other", 6}} << "5";
+        QTest::newRow("dataset parameter not set") << "dataset" << one << QVariantHash{} << "usage";
+    }
+    void strictBinding()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, sql);
+        QFETCH(QVariantHash, values);
+        const auto text = [](const QVariant& v) {
+            if (v.isNull())
+                return QStringLiteral("null");
+            return v.typeId() == qMetaTypeId<Decimal>() ? v.value<Decimal>().toString() : v.toString();
+        };
+        QString got;
+        try {
+            if (how == QLatin1String("dataset")) {
+                DataSet ds(m_db.get(), m_tr.get());
+                ds.setSelectSql(sql);
+                for (auto it = values.cbegin(); it != values.cend(); ++it)
+                    ds.setParam(it.key(), it.value());
+                ds.open();
+                got = text(ds.value(0, 0));
+            } else {
+                Query q(m_db.get(), m_tr.get(), sql);
+                if (how == QLatin1String("bindUsed"))
+                    q.bindUsed(values);
+                else
+                    q.bindAll(values);
+                q.open();
+                QVERIFY(q.next());
+                got = text(q.value(0));
+            }
+        } catch (const DbError& e) {
+            QCOMPARE(e.category(), DbError::Category::Usage);
+            got = QStringLiteral("usage");
+        }
+        QTEST(got, "expected");
+    }
+
+    void newSelectDropsItsParameters()
+    {
+        DataSet ds(m_db.get(), m_tr.get());
+        ds.setSelectSql(QStringLiteral("select cast(:x as integer) from rdb$database"));
+        ds.setParam(QStringLiteral("x"), 1);
+        ds.setSelectSql(QStringLiteral("select cast(:x as integer) + 1 from rdb$database"));
+        QVERIFY(ds.param(QStringLiteral("x")).isNull());
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.open());
+        ds.setParam(QStringLiteral("x"), 1);
+        ds.open();
+        QCOMPARE(ds.value(0, 0).toLongLong(), 2);
     }
 
     void retainingSeenFromSecondAttachment()
@@ -282,7 +442,18 @@ private slots:
         ds->open();
         ds->setCurrentRow(6);
         Query::exec(m_db.get(), m_tr.get(), QStringLiteral("insert into birim (id, birim) values (0, 'first')"));
+        // Views hear of the reset once before the rows go and once when the new ones are there.
+        QSignalSpy aboutToReset(ds.get(), &DataSet::aboutToReset);
+        QSignalSpy reset(ds.get(), &DataSet::reset);
+        QSignalSpy inserted(ds.get(), &DataSet::rowsInserted);
+        int rowsWhenAnnounced = -1;
+        connect(ds.get(), &DataSet::aboutToReset, this, [&] { rowsWhenAnnounced = ds->rowCount(); });
         ds->reopen();
+        QCOMPARE(aboutToReset.count(), 1);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(inserted.count(), 0);  // the rows read anew are part of the reset
+        QCOMPARE(rowsWhenAnnounced, 10);
+        QCOMPARE(ds->rowCount(), 11);
         QCOMPARE(ds->value(QStringLiteral("ID")).toLongLong(), 7);
         QCOMPARE(ds->currentRow(), 7);
     }

@@ -1,3 +1,4 @@
+#include "core/decimal.h"
 #include "db/dataset.h"
 #include "movements/tfrm_barkod_okut.h"
 #include "shellfixture.h"
@@ -22,7 +23,7 @@ class TestBarkodOkut : public QObject
         return db::Query::scalar(dm().IBDatabase, &tr, sql);
     }
 
-    qint64 addStock(const QString& code, const QVariant& barcode, double alis, double satis)
+    qint64 addStock(const QString& code, const QVariant& barcode, const Decimal& alis, const Decimal& satis)
     {
         const qint64 id = scalar(QStringLiteral("select gen_id(gen_stok_id, 1) from rdb$database")).toLongLong();
         m_shell->companyExec(QStringLiteral("insert into stok (id, stok_kodu, stok_adi, barkod, alis_fiyat, satis_fiyat) "
@@ -30,8 +31,8 @@ class TestBarkodOkut : public QObject
                              {{QStringLiteral("id"), id},
                               {QStringLiteral("kod"), code},
                               {QStringLiteral("barkod"), barcode},
-                              {QStringLiteral("alis"), alis},
-                              {QStringLiteral("satis"), satis}});
+                              {QStringLiteral("alis"), QVariant::fromValue(alis)},
+                              {QStringLiteral("satis"), QVariant::fromValue(satis)}});
         return id;
     }
 
@@ -79,8 +80,8 @@ private slots:
         m_shell->addCompany(QStringLiteral("MERKEZ"), QStringLiteral("DATA"));
         m_shell->addUser({QStringLiteral("ali"), QStringLiteral("x"), true, {}});
         m_shell->login(QStringLiteral("MERKEZ"), QStringLiteral("ali"));
-        m_koli = addStock(QStringLiteral("KOLİ"), QVariant(), 2.5, 4);
-        m_tekil = addStock(QStringLiteral("TEKİL"), QStringLiteral("8690001"), 7.5, 12.25);
+        m_koli = addStock(QStringLiteral("KOLİ"), QVariant(), Decimal(25, 1), Decimal(4, 0));
+        m_tekil = addStock(QStringLiteral("TEKİL"), QStringLiteral("8690001"), Decimal(75, 1), Decimal(1225, 2));
         addExtraBarcode(m_koli, QStringLiteral("KOLA12"), 12);
         addExtraBarcode(m_koli, QStringLiteral("8690"), 6);
     }

@@ -461,18 +461,19 @@ void TestCompanySchema::serialView()
     QFETCH(int, id);
     QFETCH(QStringList, expected);
 
-    const QHash<QString, QVariant> texts = {
-        {QStringLiteral("grup"), QStringLiteral("Kablolar")},     {QStringLiteral("cari"), QStringLiteral("Müşteri A.Ş.")},
-        {QStringLiteral("santiye"), QStringLiteral("Şantiye")},   {QStringLiteral("ofis"), QStringLiteral("Ofis")},
-        {QStringLiteral("proje"), QStringLiteral("Okul Projesi")},
-    };
-    exec(QStringLiteral("insert into stok_grup (pr_id, pr_parent, pr_name) values (1, -1, :grup)"), texts);
+    // Turkish texts go in as parameters, each statement with its own.
+    exec(QStringLiteral("insert into stok_grup (pr_id, pr_parent, pr_name) values (1, -1, :grup)"),
+         {{QStringLiteral("grup"), QStringLiteral("Kablolar")}});
     exec(QStringLiteral("insert into stok (id, stok_grup_id, stok_kodu, stok_adi, marka, model)"
                         " values (5, 1, 'KB-1', 'Kablo', 'Marka', 'M1')"));
-    exec(QStringLiteral("insert into cari (id, unvani) values (3, :cari)"), texts);
-    exec(QStringLiteral("insert into sarf_yeri (id, sarfyeri) values (7, :santiye)"), texts);
-    exec(QStringLiteral("insert into sarf_yeri (id, sarfyeri) values (8, :ofis)"), texts);
-    exec(QStringLiteral("insert into kesif (id, proje) values (4, :proje)"), texts);
+    exec(QStringLiteral("insert into cari (id, unvani) values (3, :cari)"),
+         {{QStringLiteral("cari"), QStringLiteral("Müşteri A.Ş.")}});
+    exec(QStringLiteral("insert into sarf_yeri (id, sarfyeri) values (7, :santiye)"),
+         {{QStringLiteral("santiye"), QStringLiteral("Şantiye")}});
+    exec(QStringLiteral("insert into sarf_yeri (id, sarfyeri) values (8, :ofis)"),
+         {{QStringLiteral("ofis"), QStringLiteral("Ofis")}});
+    exec(QStringLiteral("insert into kesif (id, proje) values (4, :proje)"),
+         {{QStringLiteral("proje"), QStringLiteral("Okul Projesi")}});
     // The place shown is the line's, not the header's: the entry voucher's
     // header names "Şantiye" but its line "Ofis".
     exec(QStringLiteral("insert into islem (id, giris_cikis, tarih, evrak_no, cari_id, sarf_id)"

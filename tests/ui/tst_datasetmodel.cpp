@@ -237,9 +237,18 @@ private slots:
         QCOMPARE(model.rowCount(), 25);
         QCOMPARE(model.index(3, 1).data().toString(), QStringLiteral("Birim 5"));
 
-        ds.reopen();  // announces only the end of its reset
+        // Reading again: the reset is announced while the old rows are still
+        // there and ended once the new ones are read, each exactly once.
+        QSignalSpy announced(&model, &QAbstractItemModel::modelAboutToBeReset);
+        int rowsWhenAnnounced = -1;
+        connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, [&] { rowsWhenAnnounced = ds.rowCount(); });
+        ds.reopen();
+        QCOMPARE(announced.count(), 1);
         QCOMPARE(resets.count(), 2);
+        QCOMPARE(rowsWhenAnnounced, 25);
         QCOMPARE(model.rowCount(), 10);
+        QCOMPARE(ds.currentRow(), 3);  // back on the row that was current
+        QCOMPARE(model.index(3, 1).data().toString(), QStringLiteral("Birim 5"));
         ds.close();
         QCOMPARE(model.rowCount(), 0);
         QVERIFY(!model.canFetchMore({}));
