@@ -5,6 +5,7 @@
 #include "core/criteria.h"
 #include "db/dataset.h"
 #include "ui/buttons.h"
+#include "ui/command.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -37,7 +38,7 @@ QLineEdit* ScanWindow::newField(const char* name, const QString& text)
 {
     auto* field = new QLineEdit(text, m_group);
     field->setObjectName(QString::fromLatin1(name));
-    connect(field, &QLineEdit::returnPressed, this, &ScanWindow::bt_okutClick);
+    connect(field, &QLineEdit::returnPressed, this, [this] { ui::runCommand(this, [this] { bt_okutClick(); }); });
     return field;
 }
 
@@ -52,7 +53,7 @@ QLineEdit* ScanWindow::addFieldWithOkut(const char* name, const QString& label, 
 {
     QLineEdit* field = newField(name, text);
     auto* okut = ui::commandButton(QStringLiteral("Okut"), "bt_okut", m_group);
-    connect(okut, &QPushButton::clicked, this, &ScanWindow::bt_okutClick);
+    ui::onClick(okut, [this] { bt_okutClick(); });
     auto* row = new QHBoxLayout;
     row->addWidget(field, 1);
     row->addWidget(okut);
@@ -64,7 +65,7 @@ void ScanWindow::endGroup(QLineEdit* focus)
 {
     m_layout->addWidget(m_group);
     auto* kapat = ui::commandButton(QStringLiteral("Kapat"), "bt_kapat", this);
-    connect(kapat, &QPushButton::clicked, this, &ScanWindow::bt_kapatClick);
+    ui::onClick(kapat, [this] { bt_kapatClick(); });
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(kapat);

@@ -6,11 +6,13 @@
 #include "core/decimal.h"
 #include "core/numberformat.h"
 #include "db/dberror.h"
+#include "db/query.h"
 #include "movements/tfrm_barkod_okut.h"
 #include "movements/tfrm_cikis_serino.h"
 #include "movements/tfrm_giris_serino.h"
 #include "movements/tfrm_serino_okut.h"
 #include "ui/buttons.h"
+#include "ui/command.h"
 #include "ui/datagrid.h"
 #include "ui/dialogs.h"
 #include "ui/enterastab.h"
@@ -89,7 +91,8 @@ TFrm_Islem::TFrm_Islem(AppContext& context, QWidget* parent)
     layout->addWidget(m_pages, 1);
     layout->addWidget(buildBottomBar());
 
-    connect(dm->Tbl_Islem_Satir, &db::DataSet::valueChanged, this, &TFrm_Islem::lineValueChanged);
+    connect(dm->Tbl_Islem_Satir, &db::DataSet::valueChanged, this,
+            [this](const QString& field) { ui::runCommand(this, [this, field] { lineValueChanged(field); }); });
     m_storeLineEdits = true;
 
     m_grid->setProperty(ui::EnterAsTab::KeepsEnterProperty, true);
@@ -144,14 +147,14 @@ QWidget* TFrm_Islem::buildGeneralPage()
     m_islemTipiEkle = plusButton("bt_islem_tipi_ekle", page);
     m_sarfYeriEkle = plusButton("bt_sarf_yeri_ekle", page);
     m_depoEkle = plusButton("bt_depo_ekle", page);
-    connect(m_cariEkle, &QPushButton::clicked, this, &TFrm_Islem::bt_cari_ekleClick);
-    connect(m_islemTipiEkle, &QPushButton::clicked, this, &TFrm_Islem::bt_islem_tipi_ekleClick);
-    connect(m_sarfYeriEkle, &QPushButton::clicked, this, &TFrm_Islem::bt_sarf_yeri_ekleClick);
-    connect(m_depoEkle, &QPushButton::clicked, this, &TFrm_Islem::bt_depo_ekleClick);
-    connect(m_islemTipi, &ui::LookupBox::keyChanged, this, &TFrm_Islem::lc_islem_tipiChange);
-    connect(m_depo, &ui::LookupBox::keyChanged, this, &TFrm_Islem::lc_depoChange);
-    connect(m_sarfYeri, &ui::LookupBox::keyChanged, this, &TFrm_Islem::lc_sarf_yeriChange);
-    connect(m_girisCikis, &QComboBox::activated, this, &TFrm_Islem::cb_giris_cikisChange);
+    ui::onClick(m_cariEkle, [this] { bt_cari_ekleClick(); });
+    ui::onClick(m_islemTipiEkle, [this] { bt_islem_tipi_ekleClick(); });
+    ui::onClick(m_sarfYeriEkle, [this] { bt_sarf_yeri_ekleClick(); });
+    ui::onClick(m_depoEkle, [this] { bt_depo_ekleClick(); });
+    connect(m_islemTipi, &ui::LookupBox::keyChanged, this, [this] { ui::runCommand(this, [this] { lc_islem_tipiChange(); }); });
+    connect(m_depo, &ui::LookupBox::keyChanged, this, [this] { ui::runCommand(this, [this] { lc_depoChange(); }); });
+    connect(m_sarfYeri, &ui::LookupBox::keyChanged, this, [this] { ui::runCommand(this, [this] { lc_sarf_yeriChange(); }); });
+    connect(m_girisCikis, &QComboBox::activated, this, [this] { ui::runCommand(this, [this] { cb_giris_cikisChange(); }); });
 
     auto* fields = new QGridLayout;
     auto caption = [&](int row, int column, const QString& text) {
@@ -203,11 +206,11 @@ QWidget* TFrm_Islem::buildGeneralPage()
     barLayout->addWidget(m_yon, 1);
     barLayout->addWidget(m_seriNo);
     barLayout->addWidget(m_seriNoOkut);
-    connect(m_urunEkle, &QPushButton::clicked, this, &TFrm_Islem::bt_urun_ekleClick);
-    connect(m_urunSil, &QPushButton::clicked, this, &TFrm_Islem::bt_urun_silClick);
-    connect(m_barkodOkut, &QPushButton::clicked, this, &TFrm_Islem::bt_barkod_okutClick);
-    connect(m_seriNo, &QPushButton::clicked, this, &TFrm_Islem::bt_seri_noClick);
-    connect(m_seriNoOkut, &QPushButton::clicked, this, &TFrm_Islem::bt_seri_no_okutClick);
+    ui::onClick(m_urunEkle, [this] { bt_urun_ekleClick(); });
+    ui::onClick(m_urunSil, [this] { bt_urun_silClick(); });
+    ui::onClick(m_barkodOkut, [this] { bt_barkod_okutClick(); });
+    ui::onClick(m_seriNo, [this] { bt_seri_noClick(); });
+    ui::onClick(m_seriNoOkut, [this] { bt_seri_no_okutClick(); });
 
     // The lines.
     m_grid = new ui::DataGrid(page);
@@ -255,7 +258,7 @@ QWidget* TFrm_Islem::buildGeneralPage()
     m_teslimEdenBox = nameBox("cb_teslim_eden", "TESLIM_EDEN");
     m_teslimAlanBox = nameBox("cb_teslim_alan", "TESLIM_ALAN");
     m_urunKarti = ui::commandButton(QStringLiteral("Ürün Kartı İncele"), "bt_urun_karti", page);
-    connect(m_urunKarti, &QPushButton::clicked, this, &TFrm_Islem::bt_urun_kartiClick);
+    ui::onClick(m_urunKarti, [this] { bt_urun_kartiClick(); });
     auto* names = new QHBoxLayout;
     names->addWidget(new QLabel(QStringLiteral("Teslim Eden :"), page));
     names->addWidget(m_teslimEdenBox, 1);
@@ -325,9 +328,9 @@ QWidget* TFrm_Islem::buildBottomBar()
     m_kesifBanner->setVisible(false);
     m_kaydet = ui::commandButton(QStringLiteral("Kaydet"), "bt_kaydet", bar);
     m_iptal = ui::commandButton(QStringLiteral("İptal"), "bt_iptal", bar);
-    connect(m_yeni, &QPushButton::clicked, this, &TFrm_Islem::bt_yeniClick);
-    connect(m_kaydet, &QPushButton::clicked, this, &TFrm_Islem::bt_kaydetClick);
-    connect(m_iptal, &QPushButton::clicked, this, &TFrm_Islem::bt_iptalClick);
+    ui::onClick(m_yeni, [this] { bt_yeniClick(); });
+    ui::onClick(m_kaydet, [this] { bt_kaydetClick(); });
+    ui::onClick(m_iptal, [this] { bt_iptalClick(); });
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_yeni);
@@ -451,25 +454,13 @@ void TFrm_Islem::showDirection(bool colourBar)
     }
 }
 
-void TFrm_Islem::reportError(const std::exception& error)
-{
-    const auto* dbError = dynamic_cast<const db::DbError*>(&error);
-    ui::Dialogs::showError(this, dbError ? dbError->message() : QString::fromLocal8Bit(error.what()));
-}
-
-bool TFrm_Islem::storeHeader()
+void TFrm_Islem::storeHeader()
 {
     db::DataSet* header = m_context.dm->Tbl_Islem;
-    try {
-        ui::FieldBinding::commitAll(this);
-        if (header->isEditing())
-            header->post();
-        header->edit();
-    } catch (const db::DbError& e) {
-        reportError(e);
-        return false;
-    }
-    return true;
+    ui::FieldBinding::commitAll(this);
+    if (header->isEditing())
+        header->post();
+    header->edit();
 }
 
 void TFrm_Islem::spreadToLines(const QString& field)
@@ -479,17 +470,13 @@ void TFrm_Islem::spreadToLines(const QString& field)
         return;
     const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
     const QVariant value = m_context.dm->Tbl_Islem->value(field);
-    try {
-        if (lines->isEditing())
-            lines->post();
-        lines->fetchAll();
-        for (int row = 0; row < lines->rowCount(); ++row) {
-            lines->setCurrentRow(row);
-            lines->setValue(field, value);
-            lines->post();
-        }
-    } catch (const db::DbError& e) {
-        reportError(e);
+    if (lines->isEditing())
+        lines->post();
+    lines->fetchAll();
+    for (int row = 0; row < lines->rowCount(); ++row) {
+        lines->setCurrentRow(row);
+        lines->setValue(field, value);
+        lines->post();
     }
 }
 
@@ -497,13 +484,8 @@ void TFrm_Islem::runLineWindow(const std::function<void()>& open)
 {
     const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
     db::DataSet* lines = m_context.dm->Tbl_Islem_Satir;
-    try {
-        if (lines->isEditing())
-            lines->post();
-    } catch (const db::DbError& e) {
-        reportError(e);
-        return;
-    }
+    if (lines->isEditing())
+        lines->post();
     open();
 }
 
@@ -523,8 +505,8 @@ void TFrm_Islem::cb_giris_cikisChange()
         return;
     // The lines keep the direction they were made with.
     m_context.dm->Tbl_Islem->setValue(kGirisCikis, m_girisCikis->currentData());
-    if (storeHeader())
-        showDirection(false);
+    storeHeader();
+    showDirection(false);
 }
 
 void TFrm_Islem::lc_depoChange()
@@ -532,8 +514,8 @@ void TFrm_Islem::lc_depoChange()
     if (openMode == OpenMode::View)
         return;
     m_context.dm->Tbl_Islem->setValue(kDepoId, m_depo->keyValue());
-    if (storeHeader())
-        spreadToLines(kDepoId);
+    storeHeader();
+    spreadToLines(kDepoId);
 }
 
 void TFrm_Islem::lc_sarf_yeriChange()
@@ -541,8 +523,8 @@ void TFrm_Islem::lc_sarf_yeriChange()
     if (openMode == OpenMode::View)
         return;
     m_context.dm->Tbl_Islem->setValue(kSarfId, m_sarfYeri->keyValue());
-    if (storeHeader())
-        spreadToLines(kSarfId);
+    storeHeader();
+    spreadToLines(kSarfId);
 }
 
 void TFrm_Islem::lineValueChanged(const QString& field)
@@ -551,13 +533,8 @@ void TFrm_Islem::lineValueChanged(const QString& field)
         return;
     const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
     db::DataSet* lines = m_context.dm->Tbl_Islem_Satir;
-    try {
-        lines->post();
-        lines->edit();
-    } catch (const db::DbError& e) {
-        reportError(e);
-        return;
-    }
+    lines->post();
+    lines->edit();
     if (field.compare(kMiktar, Qt::CaseInsensitive) == 0)
         checkEstimateQuantity();
 }
@@ -568,23 +545,18 @@ void TFrm_Islem::checkEstimateQuantity()
     if (!isEstimateVoucher() || headerDirection() != 2)
         return;
     db::DataSet* lines = dm->Tbl_Islem_Satir;
-    db::DataSet* remainder = dm->Tbl_Rapor;
     Decimal kalan;
-    try {
-        remainder->close();
-        remainder->setSelectSql(
-            QStringLiteral("select KALAN from SP_KESIF_STOK WHERE KESIF_ID2=:p1 and STOK_ID=:P2 AND KALAN>0"));
-        remainder->setParam(QStringLiteral("p1"), dm->Tbl_Islem->value(kKesifId));
-        remainder->setParam(QStringLiteral("P2"), lines->value(QStringLiteral("STOK_ID")));
-        remainder->open();
-        // No row: nothing of this stock remains on the estimate.
-        if (!remainder->isEmpty())
-            kalan = remainder->field(QStringLiteral("KALAN")).asDecimal(Decimal());
-        remainder->close();
-    } catch (const db::DbError& e) {
-        reportError(e);
-        return;
+    db::Query remainder(dm->IBDatabase, dm->Tr_List,
+                        QStringLiteral("select KALAN from SP_KESIF_STOK WHERE KESIF_ID2=:p1 and STOK_ID=:P2 AND KALAN>0"));
+    remainder.bind(QStringLiteral("p1"), dm->Tbl_Islem->value(kKesifId));
+    remainder.bind(QStringLiteral("P2"), lines->value(QStringLiteral("STOK_ID")));
+    remainder.open();
+    // No row: nothing of this stock remains on the estimate.
+    if (remainder.next()) {
+        if (const std::optional<Decimal> value = decimalFromVariant(remainder.value(0)))
+            kalan = *value;
     }
+    remainder.close();
     const Decimal miktar = lines->field(kMiktar).asDecimal(Decimal());
     if (!(miktar > kalan))
         return;
@@ -592,13 +564,9 @@ void TFrm_Islem::checkEstimateQuantity()
                              .arg(dm->miktar_ondalik_format->format(miktar));
     if (ui::Dialogs::ask(this, QStringLiteral("Bilgi"), text, ui::MsgIcon::Information))
         return;
-    try {
-        lines->setValue(kMiktar, QVariant::fromValue(kalan));
-        lines->post();
-        lines->edit();
-    } catch (const db::DbError& e) {
-        reportError(e);
-    }
+    lines->setValue(kMiktar, QVariant::fromValue(kalan));
+    lines->post();
+    lines->edit();
 }
 
 void TFrm_Islem::cb_teslim_edenExit()
@@ -697,17 +665,13 @@ void TFrm_Islem::bt_urun_silClick()
                           ui::MsgIcon::Warning))
         return;
     const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
-    try {
-        if (lines->isEditing())
-            lines->post();
-        lines->remove();
-        lines->reopen();
-        // The line's serial numbers went with it.
-        if (dm->Tbl_SeriNo->isOpen())
-            dm->Tbl_SeriNo->reopen();
-    } catch (const db::DbError& e) {
-        reportError(e);
-    }
+    if (lines->isEditing())
+        lines->post();
+    lines->remove();
+    lines->reopen();
+    // The line's serial numbers went with it.
+    if (dm->Tbl_SeriNo->isOpen())
+        dm->Tbl_SeriNo->reopen();
 }
 
 void TFrm_Islem::bt_urun_kartiClick()
@@ -716,15 +680,11 @@ void TFrm_Islem::bt_urun_kartiClick()
     if (!hasLines())
         return;
     const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
-    try {
-        if (dm->Tbl_Islem_Satir->isEditing())
-            dm->Tbl_Islem_Satir->post();
-        m_context.navigator->editStock(dm->Tbl_Islem_Satir->field(QStringLiteral("STOK_ID")).asInt(0), this);
-        // A changed code or name shows at once.
-        dm->Tbl_Islem_Satir->reopen();
-    } catch (const db::DbError& e) {
-        reportError(e);
-    }
+    if (dm->Tbl_Islem_Satir->isEditing())
+        dm->Tbl_Islem_Satir->post();
+    m_context.navigator->editStock(dm->Tbl_Islem_Satir->field(QStringLiteral("STOK_ID")).asInt(0), this);
+    // A changed code or name shows at once.
+    dm->Tbl_Islem_Satir->reopen();
 }
 
 void TFrm_Islem::bt_cari_ekleClick()
@@ -773,23 +733,18 @@ void TFrm_Islem::bt_yeniClick()
     TFrm_DataModule* dm = m_context.dm;
     db::DataSet* header = dm->Tbl_Islem;
     const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
-    try {
-        ui::FieldBinding::commitAll(this);
-        if (dm->Tbl_Islem_Satir->isEditing())
-            dm->Tbl_Islem_Satir->post();
-        const QVariant direction = header->value(kGirisCikis);
-        const QVariant depo = header->value(kDepoId);
-        // The voucher so far stays pending in the same transaction.
-        header->append();
-        header->setValue(kGirisCikis, direction);
-        header->setValue(kTarih, m_context.today());
-        header->setValue(kDepoId, depo);
-        header->post();
-        header->edit();
-    } catch (const db::DbError& e) {
-        reportError(e);
-        return;
-    }
+    ui::FieldBinding::commitAll(this);
+    if (dm->Tbl_Islem_Satir->isEditing())
+        dm->Tbl_Islem_Satir->post();
+    const QVariant direction = header->value(kGirisCikis);
+    const QVariant depo = header->value(kDepoId);
+    // The voucher so far stays pending in the same transaction.
+    header->append();
+    header->setValue(kGirisCikis, direction);
+    header->setValue(kTarih, m_context.today());
+    header->setValue(kDepoId, depo);
+    header->post();
+    header->edit();
     m_pages->setCurrentIndex(0);
     if (m_tarih->isEnabled())
         m_tarih->setFocus();
@@ -807,23 +762,18 @@ void TFrm_Islem::bt_kaydetClick()
     m_teslimEden.save();
     m_teslimAlan.save();
     const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
-    try {
-        // 2. Pending edits of the header and the current line.
-        ui::FieldBinding::commitAll(this);
-        if (dm->Tbl_Islem->isEditing())
-            dm->Tbl_Islem->post();
-        if (dm->Tbl_Islem_Satir->isEditing())
-            dm->Tbl_Islem_Satir->post();
-        // 3. Everything since the window opened.
+    // 2. Pending edits of the header and the current line.
+    ui::FieldBinding::commitAll(this);
+    if (dm->Tbl_Islem->isEditing())
+        dm->Tbl_Islem->post();
+    if (dm->Tbl_Islem_Satir->isEditing())
+        dm->Tbl_Islem_Satir->post();
+    // 3. Everything since the window opened.
+    dm->Tr_Edit->commitRetaining();
+    // 4. The available serial numbers.
+    if (dm->Tbl_SeriNo->isEditing()) {
+        dm->Tbl_SeriNo->post();
         dm->Tr_Edit->commitRetaining();
-        // 4. The available serial numbers.
-        if (dm->Tbl_SeriNo->isEditing()) {
-            dm->Tbl_SeriNo->post();
-            dm->Tr_Edit->commitRetaining();
-        }
-    } catch (const db::DbError& e) {
-        reportError(e);
-        return;
     }
     FormClose();
     QDialog::done(QDialog::Accepted);
@@ -837,11 +787,9 @@ void TFrm_Islem::bt_iptalClick()
         if (ds->isEditing())
             ds->cancel();
     }
-    try {
-        dm->Tr_Edit->rollbackRetaining();
-    } catch (const db::DbError& e) {
-        reportError(e);
-    }
+    // The window closes even when the rollback fails (a lost connection):
+    // the failure is shown, and nothing of the voucher was committed.
+    ui::runCommand(this, [dm] { dm->Tr_Edit->rollbackRetaining(); });
     FormClose();
     QDialog::done(QDialog::Rejected);
 }

@@ -88,7 +88,7 @@ private:
     void showDirection(bool colourBar);
     void fillNameBox(QComboBox* box, const IslemNameList& list);
     // Stores the header and puts it back into edit.
-    bool storeHeader();
+    void storeHeader();
     // Sets a header column on every line and stores each line.
     void spreadToLines(const QString& field);
     void lineValueChanged(const QString& field);
@@ -96,7 +96,6 @@ private:
     // Runs a window that adds or changes lines in this transaction.
     void runLineWindow(const std::function<void()>& open);
     bool hasLines() const;
-    void reportError(const std::exception& error);
 
     AppContext& m_context;
     IslemNameList m_teslimEden;
