@@ -3,6 +3,7 @@
 #include "winsupport/rights.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "db/dataset.h"
+#include "db/query.h"
 #include "ui/dialogs.h"
 #include "ui/treelist.h"
 #include "ui/command.h"
@@ -143,13 +144,11 @@ void GroupWindow::mn_alt_grup_ekleClick()
 
 bool GroupWindow::checkFinds(const QString& sql, const char* param, const QVariant& value)
 {
-    db::DataSet* check = m_context.dm->Tbl_Tmp;
-    check->close();
-    check->setSelectSql(sql);
-    check->setParam(QString::fromLatin1(param), value);
-    check->open();
-    const bool found = !check->isEmpty();
-    check->close();
+    db::Query check(m_context.dm->IBDatabase, m_context.dm->Tr_List, sql);
+    check.bind(QString::fromLatin1(param), value);
+    check.open();
+    const bool found = check.next();
+    check.close();
     return found;
 }
 

@@ -165,25 +165,23 @@ void TFrm_Cari_Kart::prepareNewAccount(TFrm_DataModule& dm)
 {
     db::DataSet* ds = dm.Tbl_Cari_Kart;
     ds->close();
-    ds->setMayModify(true);
     ds->setParam(QStringLiteral("ID"), QVariant());
     ds->open();
     ds->append();
     ds->post();
 }
 
-void TFrm_Cari_Kart::prepareAccount(TFrm_DataModule& dm, qint64 id, OpenMode mode)
+void TFrm_Cari_Kart::prepareAccount(TFrm_DataModule& dm, qint64 id)
 {
     db::DataSet* ds = dm.Tbl_Cari_Kart;
     ds->close();
-    ds->setMayModify(mode != OpenMode::View);
     ds->setParam(QStringLiteral("ID"), id);
     ds->open();
 }
 
 bool TFrm_Cari_Kart::prepareCopy(TFrm_DataModule& dm, qint64 sourceId)
 {
-    prepareAccount(dm, sourceId, OpenMode::Edit);
+    prepareAccount(dm, sourceId);
     db::DataSet* card = dm.Tbl_Cari_Kart;
     // An account another user deleted meanwhile: nothing to copy.
     if (card->isEmpty())
@@ -289,11 +287,8 @@ void TFrm_Cari_Kart::bt_cari_grupClick()
 
 void TFrm_Cari_Kart::FormClose()
 {
-    db::DataSet* ds = m_context.dm->Tbl_Cari_Kart;
-    if (isViewOnly())
-        ds->setMayModify(true);
     openMode = OpenMode::Edit;
-    ds->close();
+    m_context.dm->Tbl_Cari_Kart->close();
 }
 
 } // namespace kesif

@@ -38,8 +38,8 @@ public:
     // Tbl_Cari_Kart on a new empty account inserted and posted at once
     // (inside the card transaction) ...
     static void prepareNewAccount(TFrm_DataModule& dm);
-    // ... or on one account by its key, editable or view-only ...
-    static void prepareAccount(TFrm_DataModule& dm, qint64 id, OpenMode mode);
+    // ... or on one account by its key ...
+    static void prepareAccount(TFrm_DataModule& dm, qint64 id);
     // ... or on a stored copy of one account, in edit (false when it is gone).
     static bool prepareCopy(TFrm_DataModule& dm, qint64 sourceId);
     // Sets the opening mode and shows the card modally; returns its result

@@ -205,7 +205,7 @@ void TFrm_Cari_Liste::bt_duzenleClick()
         return;
     if (!panel()->requireFocusedRow(QStringLiteral("Kayıt bulunumadı !")))
         return;
-    TFrm_Cari_Kart::prepareAccount(*m_context.dm, panel()->focusedId(), TFrm_Cari_Kart::OpenMode::Edit);
+    TFrm_Cari_Kart::prepareAccount(*m_context.dm, panel()->focusedId());
     showCard(false);
     rereadList();
 }
@@ -216,7 +216,7 @@ void TFrm_Cari_Liste::bt_inceleClick()
         return;
     if (!panel()->requireFocusedRow(QStringLiteral("Kayıt bulunumadı !")))
         return;
-    TFrm_Cari_Kart::prepareAccount(*m_context.dm, panel()->focusedId(), TFrm_Cari_Kart::OpenMode::View);
+    TFrm_Cari_Kart::prepareAccount(*m_context.dm, panel()->focusedId());
     showCard(true);
 }
 

@@ -146,11 +146,9 @@ void TFrm_Stok_Kart::prepareNewStock(TFrm_DataModule& dm)
 void TFrm_Stok_Kart::prepareStock(TFrm_DataModule& dm, qint64 id, OpenMode mode)
 {
     dm.Tbl_Stok_Kart->close();
-    if (mode == OpenMode::View) {
+    // Viewing reads the barcodes afresh when the card shows them.
+    if (mode == OpenMode::View)
         dm.Tbl_Stok_Barkod->close();
-        dm.Tbl_Stok_Kart->setMayModify(false);
-        dm.Tbl_Stok_Barkod->setMayModify(false);
-    }
     dm.Tbl_Stok_Kart->setParam(QStringLiteral("ID"), id);
     dm.Tbl_Stok_Kart->open();
 }
@@ -525,10 +523,6 @@ void TFrm_Stok_Kart::FormClose()
     for (db::DataSet* ds : {dm->Tbl_Uretici, dm->Tbl_Stok_Tipi, dm->Tbl_Marka, dm->Tbl_Birim, dm->Tbl_Raf,
                             dm->Tbl_Stok_Kart, dm->Tbl_Stok_Barkod})
         ds->close();
-    if (isViewOnly()) {
-        dm->Tbl_Stok_Kart->setMayModify(true);
-        dm->Tbl_Stok_Barkod->setMayModify(true);
-    }
     openMode = OpenMode::Edit;
 }
 

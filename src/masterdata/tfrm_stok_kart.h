@@ -51,8 +51,8 @@ public:
     // Tbl_Stok_Kart on a new, empty stock inserted and posted in the card
     // transaction ...
     static void prepareNewStock(TFrm_DataModule& dm);
-    // ... or on one stock by its key; the view mode also closes the barcodes
-    // and forbids modifying both datasets (the card allows it again when it closes) ...
+    // ... or on one stock by its key (the view mode also closes the barcodes;
+    // the card itself forbids changes while it shows a stock view-only) ...
     static void prepareStock(TFrm_DataModule& dm, qint64 id, OpenMode mode);
     // ... or on a stored copy of one stock and its extra barcodes, in edit
     // (false when that stock is gone).

@@ -20,6 +20,12 @@ CardWindow::CardWindow(AppContext& context, Mode mode, db::Transaction* transact
     , m_transaction(transaction)
     , m_datasets(std::move(datasets))
 {
+    // A view-only card forbids changes to its datasets while it is open; it
+    // allows them again when it closes.
+    if (m_mode == Mode::View) {
+        for (db::DataSet* ds : std::as_const(m_datasets))
+            ds->setMayModify(false);
+    }
 }
 
 QPushButton* CardWindow::saveButton(QWidget* parent)
@@ -84,6 +90,10 @@ void CardWindow::closeOnce()
         return;
     m_closed = true;
     ui::runCommand(this, [this] { FormClose(); });
+    if (m_mode == Mode::View) {
+        for (db::DataSet* ds : std::as_const(m_datasets))
+            ds->setMayModify(true);
+    }
 }
 
 void CardWindow::done(int result)

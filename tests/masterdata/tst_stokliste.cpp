@@ -1,6 +1,9 @@
 #include "app/tfrm_kolon_ayarla.h"
 #include "core/decimal.h"
 #include "db/dataset.h"
+#include "db/transaction.h"
+#include "db/query.h"
+#include "db/database.h"
 #include "db/memtable.h"
 #include "reports/tfrm_depo_durum.h"
 #include "masterdata/tfrm_resim_goster.h"
@@ -240,6 +243,40 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from stok")), 1);
         QCOMPARE(count(QStringLiteral("select count(*) from barkod")), 1);
         QCOMPARE(column(window.Tbl_Stok_Liste(), "STOK_KODU"), QStringList{"HAREKETLI"});
+    }
+
+    // A command that fails (the stock is held by another user's open change)
+    // shows the error box and leaves the list usable: the same button works
+    // once the other change is gone.
+    void failingClickShowsTheErrorAndTheListGoesOn()
+    {
+        const qint64 id = addStock(QStringLiteral("KİLİTLİ"));
+        TFrm_Stok_Liste window(m_shell->context);
+        window.show();
+        focus(window, QStringLiteral("KİLİTLİ"));
+        auto* sil = window.findChild<QPushButton*>(QStringLiteral("bt_sil"));
+        QVERIFY(sil);
+
+        db::Database other;
+        other.setName(m_shell->dm.IBDatabase->name());
+        other.setUser(m_shell->settings().dbUser);
+        other.setPassword(m_shell->settings().dbPassword);
+        other.open();
+        auto holder = std::make_unique<db::Transaction>(&other);
+        db::Query::exec(&other, holder.get(), QStringLiteral("update stok set stok_adi = 'x' where id = :id"),
+                        {{QStringLiteral("id"), id}});
+
+        m_shell->dialogs.answer(ui::MsgAnswer::Yes);
+        QTest::mouseClick(sil, Qt::LeftButton);
+        QCOMPARE(m_shell->dialogs.messages.last().icon, ui::MsgIcon::Error);
+        QVERIFY(window.isVisible());
+        QCOMPARE(count(QStringLiteral("select count(*) from stok")), 1);
+
+        holder->rollback();
+        m_shell->dialogs.answer(ui::MsgAnswer::Yes);
+        QTest::mouseClick(sil, Qt::LeftButton);
+        QCOMPARE(count(QStringLiteral("select count(*) from stok")), 0);
+        QVERIFY(window.Tbl_Stok_Liste()->isEmpty());
     }
 
     void copy_data()
