@@ -57,9 +57,9 @@ private slots:
         const QStringList files = databaseFiles();
         TFrm_Firma_Tanimlari window(m_shell->context);
         window.show();
-        window.bt_firma_ekleClick();
+        clickButton(&window, "bt_firma_ekle");
         QCOMPARE(m_shell->firma.Tbl_Firma_Tanim->rowCount(), 3);
-        window.bt_vazgecClick();
+        clickButton(&window, "bt_vazgec");
         QCOMPARE(m_shell->firma.Tbl_Firma_Tanim->rowCount(), 2);
         QCOMPARE(companyCount(), 2);
         QCOMPARE(databaseFiles(), files);
@@ -132,11 +132,11 @@ private slots:
         QCOMPARE(window.form()->companyBox()->count(), 2);
         QVERIFY(window.form()->userBox()->text().isEmpty());
         type(window, QStringLiteral("ŞUBE"), QStringLiteral("veli"), QStringLiteral("y"));
-        window.bt_tamamClick();
+        clickButton(&window, "bt_tamam");
         QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Şirket Yetkiniz Yok !"));
         QCOMPARE(m_shell->dialogs.messages.last().icon, ui::MsgIcon::Error);
         QVERIFY(window.isVisible());
-        window.bt_iptalClick();
+        clickButton(&window, "bt_iptal");
         QVERIFY(!window.isVisible());
         QCOMPARE(m_shell->firma.Tbl_Firmalar->value(QStringLiteral("FIRMA_KODU")).toString(), QStringLiteral("MERKEZ"));
         QCOMPARE(m_shell->firma.Tbl_Kullanicilar->value(QStringLiteral("KULLANICI_ADI")).toString(), QStringLiteral("ali"));

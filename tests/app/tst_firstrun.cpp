@@ -1,4 +1,5 @@
 #include "app/tfrm_ilk_kurulum.h"
+#include "clicks.h"
 #include "core/dbsettings.h"
 #include "core/passwordhash.h"
 #include "db/database.h"
@@ -50,7 +51,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(data + QStringLiteral("/FIRMA.FDB")));
 
         setup.passwordAgainBox()->setText(QStringLiteral("bir"));
-        setup.bt_kurClick();
+        test::clickButton(&setup, "bt_kur");
         QCOMPARE(setup.result(), int(QDialog::Accepted));
         QCOMPARE(DbSettings::read(program).dataFolder, data);
         QVERIFY(QFileInfo::exists(data + QStringLiteral("/Bos_Data/DATA.FDB")));

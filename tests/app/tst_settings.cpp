@@ -64,7 +64,7 @@ private slots:
         window.moneyDecimals()->setCurrentText(QStringLiteral("0"));
         window.quantityDecimals()->setCurrentText(QStringLiteral("3"));
         window.warehouse()->setKeyValue(2);
-        window.bt_kaydetClick();
+        clickButton(&window, "bt_kaydet");
         QCOMPARE(stored("para_ondalik"), 0);
         QCOMPARE(stored("miktar_ondalik"), 3);
         QCOMPARE(stored("depo_id"), 2);

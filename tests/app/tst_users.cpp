@@ -47,7 +47,7 @@ private slots:
         window.show();
         QCOMPARE(window.pages()->currentIndex(), 0);
         QVERIFY(!window.saveButton()->isEnabled());
-        window.bt_kullanici_ekleClick();
+        clickButton(&window, "bt_kullanici_ekle");
         // Editing: second page, property grid and save/cancel on, close off.
         QCOMPARE(window.pages()->currentIndex(), 1);
         QVERIFY(window.properties()->isEnabled());
@@ -55,7 +55,7 @@ private slots:
         QVERIFY(!window.closeButton()->isEnabled());
         const qint64 newId = m_shell->firma.Tbl_Kullanici->field(QStringLiteral("ID")).asInt();
         QCOMPARE(m_shell->firma.Tbl_Kullanici->value(QStringLiteral("YONETICI")).toString(), QStringLiteral("False"));
-        window.bt_vazgecClick();
+        clickButton(&window, "bt_vazgec");
         QCOMPARE(window.pages()->currentIndex(), 0);
         QVERIFY(window.closeButton()->isEnabled());
         QCOMPARE(userCount(), 1);

@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(w.dataSet()->field(QStringLiteral("PR_ID")).asInt(), 7);
         QVERIFY(w.dataSet()->locate(QStringLiteral("PR_ID"), 3));
         QCOMPARE(tree->keyAt(tree->currentIndex()).toInt(), 3);
-        w.bt_vazgecClick();
+        clickButton(&w, "bt_vazgec");
     }
 
     void addGroup_data()

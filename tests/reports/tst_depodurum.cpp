@@ -161,13 +161,13 @@ private slots:
             QTemporaryDir dir;
             const QString path = dir.filePath(QStringLiteral("depo.xls"));
             m_shell->dialogs.fileAnswer(path);
-            window.bt_excelClick();
+            clickButton(&window, "bt_excel");
             const auto sheet = xls::XlsReader::readSheet(path);
             QVERIFY(sheet);
             QCOMPARE(sheet->cell(0, 0).value.toString(), QStringLiteral("Depo"));
             QCOMPARE(sheet->cell(1, 0).value.toString(), QStringLiteral("Merkez"));
 
-            window.bt_kapatClick();
+            clickButton(&window, "bt_kapat");
             QVERIFY(!window.isVisible());
             QVERIFY(!window.Tbl_Stok_Liste()->isOpen());
             QCOMPARE(TFrm_Depo_Durum::selectedStockId, qint64(-1));

@@ -14,6 +14,7 @@
 #include "db/database.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "clicks.h"
 #include "testdb.h"
 #include "ui/scripteddialogs.h"
 
