@@ -28,10 +28,7 @@ private slots:
     void initTestCase() { TestDataFolder::initEngine(); }
     void init()
     {
-        m_shell = std::make_unique<Shell>();
-        m_shell->addCompany(QStringLiteral("MERKEZ"), QStringLiteral("DATA"));
-        m_shell->addUser({QStringLiteral("ali"), QStringLiteral("x")});
-        m_shell->login(QStringLiteral("MERKEZ"), QStringLiteral("ali"));
+        m_shell = Shell::loggedIn({{QStringLiteral("ali"), QStringLiteral("x")}});
         m_shell->companyExec(QStringLiteral("execute block as begin "
                                             "insert into depo (id, depo_adi) values (1, 'Ana Depo'); "
                                             "insert into depo (id, depo_adi) values (2, 'Şantiye'); end"));

@@ -101,11 +101,8 @@ private slots:
     void initTestCase() { TestDataFolder::initEngine(); }
     void init()
     {
-        m_shell = std::make_unique<Shell>();
+        m_shell = Shell::loggedIn({{QStringLiteral("ali"), QStringLiteral("x"), true, {}}});
         m_groups.clear();
-        m_shell->addCompany(QStringLiteral("MERKEZ"), QStringLiteral("DATA"));
-        m_shell->addUser({QStringLiteral("ali"), QStringLiteral("x"), true, {}});
-        m_shell->login(QStringLiteral("MERKEZ"), QStringLiteral("ali"));
     }
     void cleanup()
     {

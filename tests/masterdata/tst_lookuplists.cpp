@@ -49,10 +49,7 @@ private slots:
     void initTestCase() { TestDataFolder::initEngine(); }
     void init()
     {
-        m_shell = std::make_unique<Shell>();
-        m_shell->addCompany(QStringLiteral("MERKEZ"), QStringLiteral("DATA"));
-        m_shell->addUser({QStringLiteral("ali"), QStringLiteral("x")});
-        m_shell->login(QStringLiteral("MERKEZ"), QStringLiteral("ali"));
+        m_shell = Shell::loggedIn({{QStringLiteral("ali"), QStringLiteral("x")}});
     }
     void cleanup() { m_shell.reset(); }
 

@@ -76,10 +76,7 @@ private slots:
     void initTestCase() { TestDataFolder::initEngine(); }
     void init()
     {
-        m_shell = std::make_unique<Shell>();
-        m_shell->addCompany(QStringLiteral("MERKEZ"), QStringLiteral("DATA"));
-        m_shell->addUser({QStringLiteral("ali"), QStringLiteral("x"), true, {}});
-        m_shell->login(QStringLiteral("MERKEZ"), QStringLiteral("ali"));
+        m_shell = Shell::loggedIn({{QStringLiteral("ali"), QStringLiteral("x"), true, {}}});
         m_koli = addStock(QStringLiteral("KOLİ"), QVariant(), Decimal(25, 1), Decimal(4, 0));
         m_tekil = addStock(QStringLiteral("TEKİL"), QStringLiteral("8690001"), Decimal(75, 1), Decimal(1225, 2));
         addExtraBarcode(m_koli, QStringLiteral("KOLA12"), 12);

@@ -121,11 +121,7 @@ private slots:
     void initTestCase() { TestDataFolder::initEngine(); }
     void init()
     {
-        m_shell = std::make_unique<Shell>();
-        m_shell->addCompany(QStringLiteral("MERKEZ"), QStringLiteral("DATA"));
-        m_shell->addUser({QStringLiteral("ali"), QStringLiteral("x"), true, {}});
-        m_shell->addUser({QStringLiteral("veli"), QStringLiteral("x"), false, {}});
-        m_shell->login(QStringLiteral("MERKEZ"), QStringLiteral("ali"));
+        m_shell = Shell::loggedIn({{QStringLiteral("ali"), QStringLiteral("x"), true, {}}, {QStringLiteral("veli"), QStringLiteral("x"), false, {}}});
         addDepo(1, QStringLiteral("ANA"));
         addDepo(2, QStringLiteral("YAN"));
     }

@@ -67,10 +67,7 @@ private slots:
     void initTestCase() { TestDataFolder::initEngine(); }
     void init()
     {
-        m_shell = std::make_unique<Shell>();
-        m_shell->addCompany(QStringLiteral("MERKEZ"), QStringLiteral("DATA"));
-        m_shell->addUser({QStringLiteral("ali"), QStringLiteral("x"), true, {}});
-        m_shell->login(QStringLiteral("MERKEZ"), QStringLiteral("ali"));
+        m_shell = Shell::loggedIn({{QStringLiteral("ali"), QStringLiteral("x"), true, {}}});
         m_shell->dm.miktar_ondalik_format->applyDecimals(2);
         m_shell->companyExec(QStringLiteral("insert into stok (id, stok_kodu) values (1, 'A')"));
         m_shell->companyExec(QStringLiteral("insert into stok (id, stok_kodu) values (2, 'B')"));

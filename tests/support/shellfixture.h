@@ -64,6 +64,18 @@ public:
         context.navigator = &navigator;
     }
 
+    // What most window tests start from: the company MERKEZ on the database
+    // DATA, these users, and a login as the first of them.
+    static std::unique_ptr<Shell> loggedIn(const QList<UserSpec>& users)
+    {
+        auto shell = std::make_unique<Shell>();
+        shell->addCompany(QStringLiteral("MERKEZ"), QStringLiteral("DATA"));
+        for (const UserSpec& user : users)
+            shell->addUser(user);
+        shell->login(QStringLiteral("MERKEZ"), users.first().name);
+        return shell;
+    }
+
     DbSettings settings() const { return DbSettings::read(m_program.path()); }
 
     // Runs statements on the registry in a transaction of their own.
