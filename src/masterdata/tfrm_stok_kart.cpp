@@ -204,11 +204,7 @@ bool TFrm_Stok_Kart::prepareCopy(TFrm_DataModule& dm, qint64 sourceId)
 
 int TFrm_Stok_Kart::showCard(AppContext& context, QWidget* parent, OpenMode mode, const std::function<void()>& onSaved)
 {
-    openMode = mode;
-    TFrm_Stok_Kart card(context, parent);
-    if (onSaved)
-        connect(&card, &CardWindow::saved, &card, onSaved);
-    return ui::Dialogs::exec(&card);
+    return runCard<TFrm_Stok_Kart>(context, parent, mode, onSaved);
 }
 
 // ---- Building the pages ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/dialogs.h"
 #include "winsupport/appcontext.h"
 
 #include <QDialog>
@@ -45,6 +46,18 @@ signals:
     void saved();
 
 protected:
+    // Shows a card of class Card modally in that mode (its static openMode,
+    // read by its constructor); onSaved runs when it saves. Its QDialog result.
+    template <class Card>
+    static int runCard(AppContext& context, QWidget* parent, Mode mode, const std::function<void()>& onSaved)
+    {
+        Card::openMode = mode;
+        Card card(context, parent);
+        if (onSaved)
+            connect(&card, &CardWindow::saved, &card, onSaved);
+        return ui::Dialogs::exec(&card);
+    }
+
     // datasets: what the card writes, in the order they are posted (master first).
     CardWindow(AppContext& context, Mode mode, db::Transaction* transaction, QList<db::DataSet*> datasets,
                QWidget* parent);
