@@ -129,4 +129,19 @@ int returnAll(db::Database* db, db::Transaction* tr, const QVariant& lineId)
     return int(q.affectedRows());
 }
 
+bool deleteEntriesUpToIssued(db::Database* db, db::Transaction* tr, const QVariant& lineId)
+{
+    const QHash<QString, QVariant> line{{QStringLiteral("line_id"), lineId}};
+    const bool issued = db::Query::scalar(db, tr, QStringLiteral("select count(*) from serino where stok_giris = :line_id "
+                                                                 "and cikis = 1"),
+                                          line)
+                            .toInt()
+        > 0;
+    db::Query::exec(db, tr,
+                    QStringLiteral("delete from serino s where s.stok_giris = :line_id and not exists "
+                                   "(select 1 from serino i where i.stok_giris = :line_id and i.cikis = 1 and i.id <= s.id)"),
+                    line);
+    return issued;
+}
+
 } // namespace kesif::serialissue

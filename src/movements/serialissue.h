@@ -66,6 +66,11 @@ Result issueUpTo(db::Database* db, db::Transaction* tr, const ExitLine& line, co
 // issued back in stock. Returns how many went.
 int returnAll(db::Database* db, db::Transaction* tr, const QVariant& lineId);
 
+// Deletes the entry rows of an entry line from the first on (in the order
+// they were stored) up to the first that has gone out again, which stays with
+// every row after it. True when it stopped at such a row.
+bool deleteEntriesUpToIssued(db::Database* db, db::Transaction* tr, const QVariant& lineId);
+
 } // namespace serialissue
 
 } // namespace kesif
