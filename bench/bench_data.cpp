@@ -4,7 +4,15 @@
 // serial-number history and deleting a large voucher.
 //
 //   kesif-bench [--stocks N] [--lines N] [--estimates N] [--folder DIR]
+//
+// With --serials it times issuing and returning serial numbers on an exit
+// line instead: N numbers (200) of a stock with M in stock (5,000), the
+// former row-by-row way through the datasets against the set statements.
+//
+//   kesif-bench --serials [--issue N] [--in-stock M]
 
+#include "movements/serialissue.h"
+#include "movements/tfrm_cikis_serino.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "core/dbsettings.h"
 #include "db/dataset.h"
@@ -39,12 +47,115 @@ void timed(const char* what, F f)
     std::fflush(stdout);
 }
 
+// The former "Miktar Kadar Kayıt Seç": one exit row and one entry update per
+// number through the datasets, the in-stock list read again after each.
+void issueRowByRow(TFrm_DataModule& dm, int count)
+{
+    db::DataSet* stock = dm.Tbl_SeriNo;
+    db::DataSet* exits = dm.Tbl_Cikis_SeriNo;
+    for (int i = 0; i < count && !stock->isEmpty(); ++i) {
+        const QVariant entryId = stock->value(QStringLiteral("ID"));
+        exits->last();
+        exits->append();
+        exits->setValue(QStringLiteral("STOK_CIKIS"), dm.Tbl_Islem_Satir->value(QStringLiteral("ID")));
+        exits->setValue(QStringLiteral("STOK_ID"), dm.Tbl_Islem_Satir->value(QStringLiteral("STOK_ID")));
+        exits->setValue(QStringLiteral("GIRIS_CIKIS"), 2);
+        for (const char* column : {"SERINO", "MIAD", "PARTI_NO", "ACIKLAMA"})
+            exits->setValue(QString::fromLatin1(column), stock->value(QString::fromLatin1(column)));
+        exits->setValue(QStringLiteral("FIS_ID"), dm.Tbl_Islem->value(QStringLiteral("ID")));
+        exits->post();
+        const QVariant exitId = exits->value(QStringLiteral("ID"));
+        if (stock->locate(QStringLiteral("ID"), entryId)) {
+            stock->setValue(QStringLiteral("CIKIS"), 1);
+            stock->setValue(QStringLiteral("CIKIS_ID"), exitId);
+            stock->post();
+        }
+        stock->reopen();
+        if (!stock->isEmpty())
+            stock->first();
+    }
+}
+
+int benchSerials(const QStringList& args)
+{
+    const int issue = argValue(args, QStringLiteral("--issue"), 200);
+    const int inStock = argValue(args, QStringLiteral("--in-stock"), 5000);
+    QTemporaryDir tmp;
+    db::Engine::prepareEmbedded();
+    DbSettings settings;
+    settings.dataFolder = tmp.path();
+    const QString path = settings.companyPath(QStringLiteral("SERIAL"));
+    std::printf("serial numbers: issue and return %d of a stock with %d in stock\n", issue, inStock);
+    db::createDatabaseFromSchema(path, QStringLiteral("company"), settings.dbUser, settings.dbPassword);
+    {
+        TFrm_DataModule dm;
+        dm.connectCompany(settings, QStringLiteral("SERIAL"));
+        db::Query::exec(dm.IBDatabase, dm.Tr_Edit, QStringLiteral(
+            "execute block (n int = :n) as declare i int = 1; begin "
+            "insert into stok (id, stok_kodu, stok_adi, birim) values (gen_id(gen_stok_id, 1), 'S1', 'Seri', 'Adet'); "
+            "while (i <= n) do begin insert into serino (id, stok_id, serino, giris_cikis, miad, parti_no) "
+            "values (gen_id(gen_serino_id, 1), 1, lpad(:i, 6, '0'), 1, dateadd(mod(:i, 700) day to date '2027-01-01'), 'P'); "
+            "i = i + 1; end end"),
+            {{QStringLiteral("n"), inStock}});
+        dm.Tr_Edit->commit();
+    }
+    for (const bool rowByRow : {true, false}) {
+        TFrm_DataModule dm;
+        dm.connectCompany(settings, QStringLiteral("SERIAL"));
+        dm.Tbl_Islem->open();
+        dm.Tbl_Islem_Satir->open();
+        dm.Tbl_Islem->append();
+        dm.Tbl_Islem->setValue(QStringLiteral("GIRIS_CIKIS"), 2);
+        dm.Tbl_Islem->post();
+        db::DataSet* satir = dm.Tbl_Islem_Satir;
+        satir->append();
+        satir->setValue(QStringLiteral("ISLEM_ID"), dm.Tbl_Islem->value(QStringLiteral("ID")));
+        satir->setValue(QStringLiteral("STOK_ID"), 1);
+        satir->setValue(QStringLiteral("GIRIS_CIKIS"), 2);
+        satir->setValue(QStringLiteral("MIKTAR"), issue);
+        satir->post();
+        dm.Tbl_SeriNo->open();
+        dm.Tbl_Cikis_SeriNo->open();
+        if (rowByRow) {
+            timed("issue, row by row through the datasets (former)", [&] { issueRowByRow(dm, issue); });
+            timed("return all, row by row through the datasets (former)", [&] {
+                db::DataSet* exits = dm.Tbl_Cikis_SeriNo;
+                exits->first();
+                while (!exits->isEmpty())
+                    exits->remove();
+                dm.Tbl_SeriNo->reopen();
+            });
+        } else {
+            timed("issue, one claiming statement, lists read again", [&] {
+                const serialissue::Result r = TFrm_Cikis_SeriNo::issueUpTo(dm, issue);
+                if (r.issued != issue)
+                    std::printf("  issued %d\n", r.issued);
+            });
+            timed("return all, one statement, lists read again", [&] {
+                serialissue::returnAll(dm.IBDatabase, dm.Tr_Edit, satir->value(QStringLiteral("ID")));
+                dm.Tbl_Cikis_SeriNo->reopen();
+                dm.Tbl_SeriNo->reopen();
+            });
+        }
+        const QVariant left = db::Query::scalar(dm.IBDatabase, dm.Tr_Edit,
+                                                QStringLiteral("select count(*) from serino where giris_cikis=2"));
+        if (left.toInt() != 0)
+            std::printf("  %d exit rows left\n", left.toInt());
+        dm.Tr_Edit->rollback();
+        dm.IBDatabase->close();
+    }
+    db::Engine::shutdown();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.contains(QStringLiteral("--serials")))
+        return benchSerials(args);
     const int stocks = argValue(args, QStringLiteral("--stocks"), 100000);
     const int lines = argValue(args, QStringLiteral("--lines"), 1000000);
     const int estimates = argValue(args, QStringLiteral("--estimates"), 2000);

@@ -207,6 +207,39 @@ QString DataSet::updateSql() const
         .arg(m_table, sets.join(QLatin1Char(',')), quoted(m_keyField), m_keyField);
 }
 
+QString DataSet::changedColumnsUpdateSql()
+{
+    loadTableColumns();
+    QStringList sets;
+    QStringList checks{quoted(m_keyField) + QStringLiteral("=:OLD_") + m_keyField};
+    for (const QString& c : m_columns) {
+        const int i = fieldIndex(c);
+        if (c == m_keyField || i < 0)
+            continue;
+        if (sameValue(m_oldRow.value(i), m_editRow.value(i), {}))
+            continue;
+        sets << quoted(c) + QStringLiteral("=:") + c;
+        // Blobs are written but not compared: the engine compares a blob only
+        // against another blob, and a memo or a picture changed by two users at
+        // once is rare enough not to cost a blob write per save.
+        const FieldType type = m_fields[i].type;
+        if (type == FieldType::Memo || type == FieldType::Blob || type == FieldType::Float)
+            continue;
+        checks << quoted(c) + QStringLiteral(" is not distinct from :OLD_") + c;
+    }
+    if (sets.isEmpty())
+        return {};
+    return QStringLiteral("update %1 set %2 where %3").arg(m_table, sets.join(QLatin1Char(',')), checks.join(QStringLiteral(" and ")));
+}
+
+bool DataSet::storedRowExists()
+{
+    Query q(m_db, m_tr, QStringLiteral("select 1 from %1 where %2=:k").arg(m_table, quoted(m_keyField)));
+    q.bind(QStringLiteral("k"), m_oldRow.value(fieldIndex(m_keyField)));
+    q.open();
+    return q.next();
+}
+
 QString DataSet::deleteSql() const
 {
     if (!m_deleteSql.isEmpty() || m_table.isEmpty())
@@ -717,17 +750,29 @@ void DataSet::post()
     if (key.isNull())
         throw DbError(DbError::Category::Usage,
                       QStringLiteral("Kaydın %1 alanı boş: kayıt saklanamaz.").arg(m_keyField), sql);
+    // A built update writes the columns the user changed, and only while they
+    // still hold what was read: another copy's save in between is a conflict,
+    // never silently overwritten, and its changes to other columns stay.
+    const bool optimistic = !inserting && m_updateSql.isEmpty();
+    const QString writeSql = optimistic ? changedColumnsUpdateSql() : sql;
     Row stored;
     {
         PostSavepoint savepoint(m_db, m_tr);
-        Query q(m_db, m_tr, sql);
-        q.bindUsed(bindingsFor(m_editRow, m_oldRow));
-        q.execute();
-        if (q.affectedRows() == 0)
-            throw DbError(DbError::Category::Usage,
-                          QStringLiteral("Kayıt saklanamadı: %1 = %2 olan kayıt bulunamadı.")
-                              .arg(m_keyField, textOf(m_oldRow.value(fieldIndex(m_keyField)))),
-                          sql);
+        if (!writeSql.isEmpty()) {
+            Query q(m_db, m_tr, writeSql);
+            q.bindUsed(bindingsFor(m_editRow, m_oldRow));
+            q.execute();
+            if (q.affectedRows() == 0) {
+                if (optimistic && storedRowExists())
+                    throw DbError(DbError::Category::UpdateConflict,
+                                  QStringLiteral("Bu kayıt siz düzenlerken başka bir kullanıcı tarafından değiştirildi."),
+                                  writeSql);
+                throw DbError(DbError::Category::Usage,
+                              QStringLiteral("Kayıt saklanamadı: %1 = %2 olan kayıt bulunamadı.")
+                                  .arg(m_keyField, textOf(m_oldRow.value(fieldIndex(m_keyField)))),
+                              writeSql);
+            }
+        }
         // Read the row back, so that what the database computed shows at once.
         stored = readBack(m_editRow, key);
         savepoint.release();

@@ -63,6 +63,13 @@ private:
 // keep the values the row had. A post whose row cannot be read back fails
 // (DbError) and takes its write back: the edit stays as it was.
 //
+// An update built from the table writes only the columns the edit changed,
+// and only while each of them still holds the value that was read (blobs are
+// written, not compared). When another user changed one of them in between,
+// post() throws a DbError of the UpdateConflict category, writes nothing and
+// leaves the row in edit with the user's values; refreshRow() drops the edit
+// and reads the stored row. A given update statement is run as it stands.
+//
 // Each statement binds only the names it uses, from the row's columns (new
 // values :COLUMN, old values :OLD_COLUMN), the dataset's parameters and the
 // master's values; a name it uses that none of these has is an error.
@@ -184,6 +191,10 @@ private:
     void setState(State s);
     QHash<QString, QVariant> bindingsFor(const Row& newRow, const Row& oldRow) const;
     void loadTableColumns();
+    // "update" of the columns the edit changed, each compared with the value
+    // read; empty when nothing changed.
+    QString changedColumnsUpdateSql();
+    bool storedRowExists();
     // The stored row of that key through the refresh statement; throws when it is gone.
     Row readBack(const Row& row, const QVariant& key);
     void followMaster();

@@ -13,7 +13,7 @@ namespace kesif::db {
 class DbError : public std::exception
 {
 public:
-    enum class Category { Connection, LockConflict, Constraint, Syntax, Permission, Usage, Other };
+    enum class Category { Connection, LockConflict, Constraint, Syntax, Permission, Usage, Other, UpdateConflict };
 
     DbError(Category category, QString message, QString sql = {}, long gdsCode = 0,
             int sqlCode = 0, QVector<long> gdsCodes = {});

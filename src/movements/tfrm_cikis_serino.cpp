@@ -6,8 +6,10 @@
 #include "db/dataset.h"
 #include "movements/tfrm_giris_serino.h"
 #include "ui/datagrid.h"
+#include "ui/command.h"
 #include "ui/dialogs.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +23,16 @@ namespace {
 
 const QString kTooMany = QStringLiteral("Bu ürün için belirlenen miktardan fazla seri no çıkışı yapılamaz.");
 const QString kNothingToDelete = QStringLiteral("Silinecek kayıt bulunumadı !");
+
+// The wait cursor while a set of rows is stored.
+class BusyCursor
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
 
 QLabel* band(const QString& name, const QString& text, const QString& color, QWidget* parent)
 {
@@ -111,11 +123,8 @@ QWidget* TFrm_Cikis_SeriNo::buildButtons()
     auto* panel = new QWidget(this);
     auto* column = new QVBoxLayout(panel);
     const auto button = [this, panel, column](const char* name, const QString& caption, void (TFrm_Cikis_SeriNo::*handler)()) {
-        auto* b = new QPushButton(caption, panel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
+        QPushButton* b = ui::commandButton(caption, name, panel, [this, handler] { (this->*handler)(); });
         b->setMinimumHeight(44);
-        connect(b, &QPushButton::clicked, this, handler);
         column->addWidget(b);
     };
     button("bt_kapat", QStringLiteral("Kapat"), &TFrm_Cikis_SeriNo::bt_kapatClick);
@@ -127,38 +136,56 @@ QWidget* TFrm_Cikis_SeriNo::buildButtons()
     return panel;
 }
 
-bool TFrm_Cikis_SeriNo::issueCurrent(TFrm_DataModule& dm)
+serialissue::ExitLine TFrm_Cikis_SeriNo::exitLine(TFrm_DataModule& dm)
 {
-    db::DataSet* stock = dm.Tbl_SeriNo;
+    return {dm.Tbl_Islem_Satir->value(QStringLiteral("ID")), dm.Tbl_Islem_Satir->value(QStringLiteral("STOK_ID")),
+            dm.Tbl_Islem->value(QStringLiteral("ID"))};
+}
+
+void TFrm_Cikis_SeriNo::showIssued(TFrm_DataModule& dm)
+{
+    // Both lists as stored now, another copy's issues included.
     db::DataSet* exits = dm.Tbl_Cikis_SeriNo;
-    if (!stock->isOpen())
-        stock->open();
-    if (!exits->isOpen())
-        exits->open();
-    if (stock->isEmpty() || stock->currentRow() < 0)
-        return false;
-    const QVariant entryId = stock->value(QStringLiteral("ID"));
-
+    exits->reopen();
     exits->last();
-    exits->append();
-    exits->setValue(QStringLiteral("STOK_CIKIS"), dm.Tbl_Islem_Satir->value(QStringLiteral("ID")));
-    exits->setValue(QStringLiteral("STOK_ID"), dm.Tbl_Islem_Satir->value(QStringLiteral("STOK_ID")));
-    exits->setValue(QStringLiteral("GIRIS_CIKIS"), 2);
-    for (const char* column : {"SERINO", "MIAD", "PARTI_NO", "ACIKLAMA"})
-        exits->setValue(QString::fromLatin1(column), stock->value(QString::fromLatin1(column)));
-    exits->setValue(QStringLiteral("FIS_ID"), dm.Tbl_Islem->value(QStringLiteral("ID")));
-    exits->post();
-    const QVariant exitId = exits->value(QStringLiteral("ID"));
-
-    if (stock->locate(QStringLiteral("ID"), entryId)) {
-        stock->setValue(QStringLiteral("CIKIS"), 1);
-        stock->setValue(QStringLiteral("CIKIS_ID"), exitId);
-        stock->post();
-    }
+    db::DataSet* stock = dm.Tbl_SeriNo;
     stock->reopen();
     if (!stock->isEmpty())
         stock->first();
-    return true;
+}
+
+serialissue::Result TFrm_Cikis_SeriNo::issueEntry(TFrm_DataModule& dm, const QVariant& entryId)
+{
+    for (db::DataSet* ds : {dm.Tbl_SeriNo, dm.Tbl_Cikis_SeriNo}) {
+        if (!ds->isOpen())
+            ds->open();
+    }
+    const serialissue::Result result = serialissue::issueOne(dm.IBDatabase, dm.Tr_Edit, exitLine(dm), entryId);
+    showIssued(dm);
+    return result;
+}
+
+serialissue::Result TFrm_Cikis_SeriNo::issueCurrent(TFrm_DataModule& dm)
+{
+    db::DataSet* stock = dm.Tbl_SeriNo;
+    if (!stock->isOpen())
+        stock->open();
+    if (stock->isEmpty() || stock->currentRow() < 0)
+        return {};
+    return issueEntry(dm, stock->value(QStringLiteral("ID")));
+}
+
+serialissue::Result TFrm_Cikis_SeriNo::issueUpTo(TFrm_DataModule& dm, int count)
+{
+    db::DataSet* stock = dm.Tbl_SeriNo;
+    if (!stock->isOpen())
+        stock->open();
+    if (stock->isEmpty() || stock->currentRow() < 0)
+        return {};
+    const serialissue::Result result =
+        serialissue::issueUpTo(dm.IBDatabase, dm.Tr_Edit, exitLine(dm), stock->value(QStringLiteral("ID")), count);
+    showIssued(dm);
+    return result;
 }
 
 int TFrm_Cikis_SeriNo::openCount() const
@@ -174,7 +201,8 @@ void TFrm_Cikis_SeriNo::bt_kayit_secClick()
         ui::Dialogs::warning(this, kTooMany);
         return;
     }
-    issueCurrent(m_dm);
+    if (issueCurrent(m_dm).refused)
+        ui::Dialogs::warning(this, serialissue::refusedMessage());
 }
 
 void TFrm_Cikis_SeriNo::bt_miktar_kadarClick()
@@ -185,10 +213,13 @@ void TFrm_Cikis_SeriNo::bt_miktar_kadarClick()
         return;
     }
     // The selected number first, then the list's order: earliest expiry first.
-    for (int i = 0; i < count; ++i) {
-        if (!issueCurrent(m_dm))
-            break;
+    serialissue::Result result;
+    {
+        const BusyCursor busy;
+        result = issueUpTo(m_dm, count);
     }
+    if (result.refused)
+        ui::Dialogs::warning(this, serialissue::refusedMessage());
 }
 
 void TFrm_Cikis_SeriNo::bt_kayit_silClick()
@@ -217,9 +248,9 @@ void TFrm_Cikis_SeriNo::bt_tumunu_silClick()
     if (!ui::Dialogs::ask(this, QStringLiteral("Dikkat"), QStringLiteral("Kayıtların tümünü silmek istiyor musunuz ?"),
                           ui::MsgIcon::Warning))
         return;
-    exits->first();
-    while (!exits->isEmpty())
-        exits->remove();
+    const BusyCursor busy;
+    serialissue::returnAll(m_dm.IBDatabase, m_dm.Tr_Edit, m_dm.Tbl_Islem_Satir->value(QStringLiteral("ID")));
+    exits->reopen();
     m_dm.Tbl_SeriNo->reopen();
 }
 

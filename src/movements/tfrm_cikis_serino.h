@@ -1,5 +1,7 @@
 #pragma once
 
+#include "movements/serialissue.h"
+
 #include <QDialog>
 
 namespace kesif {
@@ -21,10 +23,16 @@ public:
     explicit TFrm_Cikis_SeriNo(AppContext& context, QWidget* parent = nullptr);
 
     // Issues the current row of Tbl_SeriNo on the current line: an exit row
-    // copied from it, the entry row marked as gone out, the in-stock list read
-    // again with its first row current. False, with nothing stored, when the
-    // in-stock list has no row.
-    static bool issueCurrent(TFrm_DataModule& dm);
+    // copied from it, the entry row marked as gone out, both lists read again
+    // with the in-stock list's first row current. Nothing is issued when the
+    // in-stock list has no row; a refused issue (another copy holds or took the
+    // number) stores nothing and says so in the result.
+    static serialissue::Result issueCurrent(TFrm_DataModule& dm);
+    // The same for the entry row entryId.
+    static serialissue::Result issueEntry(TFrm_DataModule& dm, const QVariant& entryId);
+    // Up to count numbers: the current row of Tbl_SeriNo, then the earliest
+    // expiry dates; all of them or, when refused, none.
+    static serialissue::Result issueUpTo(TFrm_DataModule& dm, int count);
 
     void bt_kayit_secClick();
     void bt_miktar_kadarClick();
@@ -38,6 +46,8 @@ public:
 private:
     QWidget* buildLineBand();
     QWidget* buildButtons();
+    static serialissue::ExitLine exitLine(TFrm_DataModule& dm);
+    static void showIssued(TFrm_DataModule& dm);
     // How many more numbers the line may take.
     int openCount() const;
 

@@ -6,11 +6,13 @@
 #include "core/serialincrement.h"
 #include "db/dataset.h"
 #include "db/query.h"
+#include "movements/serialissue.h"
 #include "ui/buttons.h"
 #include "ui/datagrid.h"
 #include "ui/dialogs.h"
 #include "ui/formats.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -327,16 +330,21 @@ void TFrm_Giris_SeriNo::bt_tumunu_silClick()
     if (!ui::Dialogs::ask(this, QStringLiteral("Dikkat"), QStringLiteral("Kayıtların tümünü silmek istiyor musunuz ?"),
                           ui::MsgIcon::Warning))
         return;
-    // From the first row on, up to the first number that has gone out again.
-    rows->first();
-    while (!rows->isEmpty()) {
-        if (isIssued()) {
-            ui::Dialogs::message(this, QStringLiteral("Dikkat"), kIssued, ui::MsgIcon::Warning, ui::MsgButtons::Ok);
-            break;
-        }
-        rows->remove();
+    // From the first row on, up to the first number that has gone out again,
+    // in one statement.
+    if (rows->isEditing())
+        rows->post();
+    bool stoppedAtIssued = false;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        stoppedAtIssued = serialissue::deleteEntriesUpToIssued(m_dm.IBDatabase, m_dm.Tr_Edit,
+                                                               m_dm.Tbl_Islem_Satir->value(QStringLiteral("ID")));
+        rows->reopen();
         showRemaining();
     }
+    if (stoppedAtIssued)
+        ui::Dialogs::message(this, QStringLiteral("Dikkat"), kIssued, ui::MsgIcon::Warning, ui::MsgButtons::Ok);
 }
 
 void TFrm_Giris_SeriNo::bt_kapatClick()

@@ -61,22 +61,29 @@ void TFrm_SeriNo_Okut::bt_okutClick()
     }
     m_search->first();
     const QVariant foundId = found("ID");
-    raiseLine(m_dm, found("STOK_ID"), found("ALIS_FIYAT"), found("SATIS_FIYAT"));
-
-    if (direction == 1) {
-        // The item comes back: a new entry row copied from the exit row.
-        TFrm_Giris_SeriNo::startEntryRow(m_dm, found("SERINO"), found("MIAD"), found("PARTI_NO"), found("ACIKLAMA"));
-        m_dm.Tbl_Giris_SeriNo->reopen();
-    } else {
-        // The scanned number itself goes out.
-        db::DataSet* stock = m_dm.Tbl_SeriNo;
-        if (!stock->isOpen())
-            stock->open();
-        stock->fetchAll();
-        if (stock->locate(QStringLiteral("ID"), foundId))
-            TFrm_Cikis_SeriNo::issueCurrent(m_dm);
-        m_dm.Tbl_Cikis_SeriNo->reopen();
+    if (direction != 1) {
+        // The scanned number itself goes out with the line raised by one, or,
+        // when another copy holds it, neither.
+        bool refused = false;
+        {
+            serialissue::Savepoint savepoint(m_dm.IBDatabase, m_dm.Tr_Edit, QStringLiteral("KESIF_OKUT"));
+            raiseLine(m_dm, found("STOK_ID"), found("ALIS_FIYAT"), found("SATIS_FIYAT"));
+            refused = TFrm_Cikis_SeriNo::issueEntry(m_dm, foundId).refused;
+            if (!refused)
+                savepoint.release();
+        }
+        if (refused) {
+            m_dm.Tbl_Islem_Satir->reopen();
+            ui::Dialogs::warning(this, serialissue::refusedMessage());
+        }
+        m_search->reopen();
+        m_seriNo->clear();
+        return;
     }
+    // The item comes back: the line raised by one and a new entry row copied from the exit row.
+    raiseLine(m_dm, found("STOK_ID"), found("ALIS_FIYAT"), found("SATIS_FIYAT"));
+    TFrm_Giris_SeriNo::startEntryRow(m_dm, found("SERINO"), found("MIAD"), found("PARTI_NO"), found("ACIKLAMA"));
+    m_dm.Tbl_Giris_SeriNo->reopen();
     m_search->reopen();
     m_seriNo->clear();
 }

@@ -39,6 +39,16 @@ QVariant scalar(Database* db, const QString& sql)
     return v;
 }
 
+// Equal as stored values: numbers by value whatever their scale, nulls alike.
+bool sameStored(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (isNumberVariant(a) || isNumberVariant(b))
+        return decimalFromVariant(a) == decimalFromVariant(b);
+    return a.toString() == b.toString();
+}
+
 // A child process that holds an uncommitted update of one unit until told to go on.
 int holdLockChild(const QString& path)
 {
@@ -495,6 +505,118 @@ private slots:
         otherTr.commit();
         ds->reopen();
         QCOMPARE(ds->value(QStringLiteral("BIRIM")).toString(), QStringLiteral("Kutu"));
+    }
+
+    // A stock card read on one attachment, saved after another attachment
+    // committed its own change of the same stock: a change of another column
+    // stays, a change of one the card also changed is a conflict that writes
+    // nothing and keeps the card's edit.
+    void staleSaveOfCard_data()
+    {
+        QTest::addColumn<QString>("otherColumn");
+        QTest::addColumn<QVariant>("otherValue");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("conflict");
+        const QVariant name = QStringLiteral("Yeni ad");
+        QTest::newRow("other column") << "MODEL" << QVariant(QStringLiteral("M2")) << "STOK_ADI" << name << false;
+        QTest::newRow("same column") << "STOK_ADI" << QVariant(QStringLiteral("Başka ad")) << "STOK_ADI" << name << true;
+        QTest::newRow("same column, was null") << "MARKA" << QVariant(QStringLiteral("X")) << "MARKA"
+                                               << QVariant(QStringLiteral("Y")) << true;
+        QTest::newRow("same column, set to null") << "MODEL" << QVariant() << "MODEL" << QVariant(QStringLiteral("M3"))
+                                                  << true;
+        QTest::newRow("same number column") << "SATIS_FIYAT" << QVariant::fromValue(Decimal(125, 1)) << "SATIS_FIYAT"
+                                            << QVariant::fromValue(Decimal(15, 0)) << true;
+        QTest::newRow("memo column, not compared") << "NOTLAR" << QVariant(QStringLiteral("onun notu")) << "NOTLAR"
+                                                    << QVariant(QStringLiteral("benim notum")) << false;
+    }
+
+    void staleSaveOfCard()
+    {
+        QFETCH(QString, otherColumn);
+        QFETCH(QVariant, otherValue);
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(bool, conflict);
+        Query::exec(m_db.get(), m_tr.get(),
+                    QStringLiteral("insert into stok (id, stok_adi, model, satis_fiyat) values (1, 'Eski', 'M1', 10)"));
+        m_tr->commitRetaining();
+        const auto card = [](Database* db, Transaction* tr) {
+            auto ds = std::make_unique<DataSet>(db, tr);
+            ds->setSelectSql(QStringLiteral("select * from stok where id = :id"));
+            ds->setParam(QStringLiteral("id"), 1);
+            ds->setUpdateTable(QStringLiteral("STOK"));
+            ds->open();
+            return ds;
+        };
+        auto mine = card(m_db.get(), m_tr.get());  // opened first
+        auto other = attach(m_folder->companyPath());
+        {
+            Transaction otherTr(other.get());
+            auto theirs = card(other.get(), &otherTr);
+            theirs->setValue(otherColumn, otherValue);
+            theirs->post();
+            otherTr.commit();
+        }
+
+        mine->setValue(column, value);
+        if (conflict) {
+            try {
+                mine->post();
+                QFAIL("a save over another user's change of the same column must fail");
+            } catch (const DbError& e) {
+                QCOMPARE(e.category(), DbError::Category::UpdateConflict);
+                QCOMPARE(e.message(), QStringLiteral("Bu kayıt siz düzenlerken başka bir kullanıcı tarafından değiştirildi."));
+            }
+            QCOMPARE(mine->state(), DataSet::State::Edit);
+            QVERIFY(sameStored(mine->value(column), value));
+            m_tr->commitRetaining();
+            QVERIFY(sameStored(scalar(other.get(), QStringLiteral("select %1 from stok where id=1").arg(column)), otherValue));
+            QCOMPARE(scalar(other.get(), QStringLiteral("select stok_adi from stok where id=1")).toString(),
+                     column == QStringLiteral("STOK_ADI") ? otherValue.toString() : QStringLiteral("Eski"));
+            // Reading the row again drops the edit and shows the stored row; a new edit saves.
+            mine->refreshRow();
+            QCOMPARE(mine->state(), DataSet::State::Browse);
+            QVERIFY(sameStored(mine->value(otherColumn), otherValue));
+            mine->setValue(column, value);
+        }
+        mine->post();
+        m_tr->commitRetaining();
+        QVERIFY(sameStored(scalar(other.get(), QStringLiteral("select %1 from stok where id=1").arg(column)), value));
+        if (otherColumn != column)
+            QVERIFY(sameStored(scalar(other.get(), QStringLiteral("select %1 from stok where id=1").arg(otherColumn)),
+                               otherValue));
+        mine.reset();
+        other->close();
+    }
+
+    // Two attachments edit two rows of one table at once: both saves stand.
+    void concurrentEditsOfTwoRows()
+    {
+        Query::exec(m_db.get(), m_tr.get(), QStringLiteral("insert into birim (id, birim) values (1, 'Adet')"));
+        Query::exec(m_db.get(), m_tr.get(), QStringLiteral("insert into birim (id, birim) values (2, 'Kutu')"));
+        m_tr->commitRetaining();
+        auto other = attach(m_folder->companyPath());
+        Transaction otherTr(other.get());
+        auto mine = birimSet();
+        DataSet theirs(other.get(), &otherTr);
+        theirs.setSelectSql(QStringLiteral("select * from birim order by id"));
+        theirs.setUpdateTable(QStringLiteral("BIRIM"));
+        mine->open();
+        theirs.open();
+        theirs.locate(QStringLiteral("ID"), 2);
+        mine->setValue(QStringLiteral("BIRIM"), QStringLiteral("Tane"));
+        theirs.setValue(QStringLiteral("BIRIM"), QStringLiteral("Koli"));
+        mine->post();
+        theirs.post();
+        otherTr.commit();
+        m_tr->commitRetaining();
+        QCOMPARE(scalar(m_db.get(), QStringLiteral("select list(birim, ',') from (select birim from birim order by id)"))
+                     .toString(),
+                 QStringLiteral("Tane,Koli"));
+        mine.reset();
+        theirs.close();
+        other->close();
     }
 
     void twoProcessesShareOneDatabase()

@@ -1,12 +1,17 @@
 #include "db/dataset.h"
+#include "movements/serialissue.h"
 #include "movements/tfrm_cikis_serino.h"
 #include "movements/tfrm_giris_serino.h"
 #include "movements/tfrm_serino_okut.h"
 #include "shellfixture.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <iostream>
 
 using namespace kesif;
 using namespace kesif::test;
@@ -84,28 +89,49 @@ class TestSerino : public QObject
     }
 
     // What the voucher window has: a posted header in edit with its lines open.
-    void startVoucher(int direction)
+    void startVoucher(int direction) { startVoucher(dm(), direction); }
+    static void startVoucher(TFrm_DataModule& dm, int direction)
     {
-        dm().Tbl_Islem->open();
-        dm().Tbl_Islem_Satir->open();
-        dm().Tbl_Islem->append();
-        dm().Tbl_Islem->setValue(QStringLiteral("GIRIS_CIKIS"), direction);
-        dm().Tbl_Islem->post();
-        dm().Tbl_Islem->edit();
+        dm.Tbl_Islem->open();
+        dm.Tbl_Islem_Satir->open();
+        dm.Tbl_Islem->append();
+        dm.Tbl_Islem->setValue(QStringLiteral("GIRIS_CIKIS"), direction);
+        dm.Tbl_Islem->post();
+        dm.Tbl_Islem->edit();
     }
 
-    void addLine(qint64 stock, const QString& miktar)
+    void addLine(qint64 stock, const QString& miktar) { addLine(dm(), stock, miktar); }
+    static void addLine(TFrm_DataModule& dm, qint64 stock, const QString& miktar)
     {
-        db::DataSet* satir = dm().Tbl_Islem_Satir;
+        db::DataSet* satir = dm.Tbl_Islem_Satir;
         satir->last();
         satir->append();
-        satir->setValue(QStringLiteral("ISLEM_ID"), dm().Tbl_Islem->value(QStringLiteral("ID")));
+        satir->setValue(QStringLiteral("ISLEM_ID"), dm.Tbl_Islem->value(QStringLiteral("ID")));
         satir->setValue(QStringLiteral("STOK_ID"), stock);
-        satir->setValue(QStringLiteral("GIRIS_CIKIS"), dm().Tbl_Islem->value(QStringLiteral("GIRIS_CIKIS")));
+        satir->setValue(QStringLiteral("GIRIS_CIKIS"), dm.Tbl_Islem->value(QStringLiteral("GIRIS_CIKIS")));
         satir->setValue(QStringLiteral("MIKTAR"), miktar);
         satir->setValue(QStringLiteral("FIYAT"), 1);
         satir->setValue(QStringLiteral("DEPO_ID"), 1);
         satir->post();
+    }
+
+    // Issues the in-stock number the current row of Tbl_SeriNo shows, the way
+    // a user of that copy does: "Seçili Kaydı Seç", "Miktar Kadar Kayıt Seç"
+    // or a scan of the number.
+    void issueBy(const QString& path, AppContext& context, const QString& serino)
+    {
+        if (path == QLatin1String("scan")) {
+            TFrm_SeriNo_Okut window(context);
+            child<QLineEdit>(&window, "ed_seri_no")->setText(serino);
+            window.bt_okutClick();
+            return;
+        }
+        TFrm_Cikis_SeriNo window(context);
+        context.dm->Tbl_SeriNo->locate(QStringLiteral("SERINO"), serino);
+        if (path == QLatin1String("choose"))
+            window.bt_kayit_secClick();
+        else
+            window.bt_miktar_kadarClick();
     }
 
     static void generate(TFrm_Giris_SeriNo& window, const QString& start, int count)
@@ -348,6 +374,111 @@ private slots:
         QCOMPARE(editScalar(QStringLiteral("select count(*) from serino")).toInt(), 0);
     }
 
+    void serialGoesOutOnce_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("Seçili Kaydı Seç") << "choose";
+        QTest::newRow("Miktar Kadar Kayıt Seç") << "upTo";
+        QTest::newRow("seri no okut") << "scan";
+    }
+
+    // Two copies of the program on one database issue serial 00000 on two exit
+    // vouchers: the one that claims it first issues it; the other is refused,
+    // says so and stores nothing, neither while the first one's voucher is open
+    // nor after it is saved.
+    void serialGoesOutOnce()
+    {
+        QFETCH(QString, path);
+        const qint64 stock = addStock(QStringLiteral("S1"));
+        addSerial(stock, QStringLiteral("00000"), 1);
+        TFrm_DataModule dm2;
+        dm2.connectCompany(m_shell->settings(), QStringLiteral("DATA"));
+        AppContext context2 = m_shell->context;
+        context2.dm = &dm2;
+        startVoucher(2);
+        addLine(stock, QStringLiteral("1"));
+        startVoucher(dm2, 2);
+        addLine(dm2, stock, QStringLiteral("1"));
+        dm2.Tbl_SeriNo->open();  // copy 2 shows 00000 in stock before copy 1 takes it
+        QCOMPARE(texts(dm2.Tbl_SeriNo, "SERINO"), QStringList{QStringLiteral("00000")});
+
+        issueBy(QStringLiteral("choose"), m_shell->context, QStringLiteral("00000"));
+        QCOMPARE(texts(dm().Tbl_Cikis_SeriNo, "SERINO"), QStringList{QStringLiteral("00000")});
+        QCOMPARE(m_shell->dialogs.count(), 0);
+
+        const auto exitRowsOfCopy2 = [&] {
+            return db::Query::scalar(dm2.IBDatabase, dm2.Tr_Edit,
+                                     QStringLiteral("select count(*) from serino where giris_cikis=2 and fis_id=:v"),
+                                     {{QStringLiteral("v"), dm2.Tbl_Islem->value(QStringLiteral("ID"))}}).toInt();
+        };
+        const auto lineQuantityOfCopy2 = [&] {
+            return db::Query::scalar(dm2.IBDatabase, dm2.Tr_Edit,
+                                     QStringLiteral("select cast(sum(miktar) as integer) from islem_satir where islem_id=:v"),
+                                     {{QStringLiteral("v"), dm2.Tbl_Islem->value(QStringLiteral("ID"))}}).toInt();
+        };
+        // Copy 1's claim is not committed yet.
+        issueBy(path, context2, QStringLiteral("00000"));
+        QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Bu seri no başka bir işlemde kullanılıyor."));
+        QCOMPARE(exitRowsOfCopy2(), 0);
+        QVERIFY(dm2.Tbl_Cikis_SeriNo->isEmpty());
+        QCOMPARE(lineQuantityOfCopy2(), 1);
+
+        // Copy 1 saves its voucher; copy 2 still has the number on its screen.
+        dm().Tr_Edit->commit();
+        m_shell->dialogs.clear();
+        issueBy(path, context2, QStringLiteral("00000"));
+        QCOMPARE(exitRowsOfCopy2(), 0);
+        QVERIFY(dm2.Tbl_Cikis_SeriNo->isEmpty());
+        QCOMPARE(lineQuantityOfCopy2(), 1);
+        dm2.Tr_Edit->commit();
+
+        QCOMPARE(scalar(QStringLiteral("select count(*) from serino where giris_cikis=2 and serino='00000'")).toInt(), 1);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from serino e join serino x on x.id = e.cikis_id "
+                                       "where e.giris_cikis=1 and e.cikis=1 and x.giris_cikis=2"))
+                     .toInt(),
+                 1);
+        dm2.IBDatabase->close();
+    }
+
+    // The same race between two processes, as two program copies on one PC
+    // share the database through the embedded engine: the other process holds
+    // its claim of 00000 uncommitted, then commits it.
+    void serialGoesOutOnceAcrossProcesses()
+    {
+        const qint64 stock = addStock(QStringLiteral("S1"));
+        addSerial(stock, QStringLiteral("00000"), 1);
+        const qint64 entry = scalar(QStringLiteral("select id from serino")).toLongLong();
+        startVoucher(2);
+        addLine(stock, QStringLiteral("1"));
+        dm().Tbl_SeriNo->open();
+
+        QProcess other;
+        other.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--issue-serial"), m_shell->folder.companyPath(), QString::number(stock),
+                     QString::number(entry)});
+        QVERIFY(other.waitForStarted());
+        QVERIFY(other.waitForReadyRead(60000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("issued 1"));
+
+        TFrm_Cikis_SeriNo window(m_shell->context);
+        window.bt_kayit_secClick();
+        QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Bu seri no başka bir işlemde kullanılıyor."));
+        QCOMPARE(editScalar(QStringLiteral("select count(*) from serino where giris_cikis=2")).toInt(), 0);
+
+        other.write("commit\n");
+        QVERIFY(other.waitForFinished(60000));
+        QCOMPARE(other.exitCode(), 0);
+        m_shell->dialogs.clear();
+        dm().Tbl_SeriNo->locate(QStringLiteral("ID"), entry);
+        window.bt_kayit_secClick();
+        QVERIFY(dm().Tbl_Cikis_SeriNo->isEmpty());
+        dm().Tr_Edit->commit();
+        QCOMPARE(scalar(QStringLiteral("select count(*) from serino where giris_cikis=2")).toInt(), 1);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from serino e join serino x on x.id = e.cikis_id "
+                                       "where e.id=%1 and x.stok_cikis=-1").arg(entry)).toInt(),
+                 1);
+    }
+
     // Scanning a number that went out, on an entry voucher, brings it back:
     // a line of its stock raised by one and a new entry row per scan.
     void scanReturnedNumber()
@@ -401,5 +532,36 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSerino)
+// The other program copy of serialGoesOutOnceAcrossProcesses: issues one
+// entry row on an exit line of its own (-1), says so, and commits when told.
+static int issueSerialProcess(const QString& path, qint64 stock, qint64 entry)
+{
+    TestDataFolder::initEngine();
+    db::Database database;
+    database.setName(path);
+    database.setUser(QString::fromLatin1(TestDataFolder::user()));
+    database.setPassword(QString::fromLatin1(TestDataFolder::password()));
+    database.open();
+    db::Transaction tr(&database);
+    const serialissue::Result result = serialissue::issueOne(&database, &tr, {-1, stock, -1}, entry);
+    std::cout << "issued " << result.issued << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    tr.commit();
+    database.close();
+    return result.issued == 1 ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 5 && QByteArray(argv[1]) == "--issue-serial") {
+        QCoreApplication app(argc, argv);
+        return issueSerialProcess(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong(),
+                                  QByteArray(argv[4]).toLongLong());
+    }
+    QApplication app(argc, argv);
+    TestSerino test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_serino.moc"
