@@ -113,12 +113,20 @@ private slots:
             QTest::newRow(name) << criteria << expected;
         };
         row("no criterion: every stock", {},
-            {"abc-1", "ABC-2", "XYZ-3", "KAŞ-4", "O'NEIL-5", "50%OFF", "50XOFF", longCode});
+            {"abc-1", "ABC-2", "XYZ-3", "KAŞ-4", "O'NEIL-5", "50%OFF", "50XOFF", longCode, "IS-6", "SAL-7", "CFT-8",
+             "ARM-9"});
         row("code in lower case finds both cases", {{"ed_stok_kodu", "abc"}}, {"abc-1", "ABC-2"});
         row("i is upper-cased as the database does", {{"ed_stok_adi", "vida"}}, {"abc-1", "ABC-2"});
         row("dotless capital I as typed", {{"ed_stok_adi", "VIDA"}}, {"XYZ-3"});
-        row("lower-case Turkish letter stays as typed", {{"ed_stok_adi", "ş"}}, {});
-        row("capital Turkish letter", {{"ed_stok_adi", "Ş"}}, {"KAŞ-4"});
+        // Lower-case Turkish letters are upper-cased as the database upper-cases the column.
+        row("lower-case ş", {{"ed_stok_adi", "ş"}}, {"KAŞ-4", "IS-6", "SAL-7"});
+        row("capital Turkish letter", {{"ed_stok_adi", "Ş"}}, {"KAŞ-4", "IS-6", "SAL-7"});
+        row("iş", {{"ed_stok_adi", "iş"}}, {"IS-6"});
+        row("şal", {{"ed_stok_adi", "şal"}}, {"SAL-7"});
+        row("çift", {{"ed_stok_adi", "çift"}}, {"CFT-8"});
+        row("armatür", {{"ed_stok_adi", "armatür"}}, {"ARM-9"});
+        row("dotless ı", {{"ed_stok_adi", "şık"}}, {"KAŞ-4"});
+        row("ğ ü ö in brand and model", {{"ed_marka", "doğuş"}, {"ed_model", "göz"}}, {"ARM-9"});
         row("group without its subgroups", {{"lk_grup", 501}}, {"abc-1"});
         row("subgroup", {{"lk_grup", 502}}, {"ABC-2"});
         row("quote finds what it says", {{"ed_stok_kodu", "o'n"}}, {"O'NEIL-5"});
@@ -148,6 +156,10 @@ private slots:
         addStock(QStringLiteral("50%OFF"));
         addStock(QStringLiteral("50XOFF"));
         addStock(QStringLiteral("UZUN") + QString(46, QLatin1Char('X')));
+        addStock({{"STOK_KODU", "IS-6"}, {"STOK_ADI", "İŞ ELDİVENİ"}});
+        addStock({{"STOK_KODU", "SAL-7"}, {"STOK_ADI", "Şal Desenli"}});
+        addStock({{"STOK_KODU", "CFT-8"}, {"STOK_ADI", "ÇİFT PRİZ"}});
+        addStock({{"STOK_KODU", "ARM-9"}, {"STOK_ADI", "Armatür"}, {"MARKA", "Doğuş"}, {"MODEL", "GÖZ-1"}});
 
         TFrm_Stok_Liste window(m_shell->context);
         window.show();
