@@ -8,7 +8,9 @@
 #include "masterdata/tfrm_stok_liste.h"
 #include "shellfixture.h"
 #include "ui/datagrid.h"
+#include "ui/datasetmodel.h"
 #include "ui/lookupbox.h"
+#include "xls/xlsreader.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -535,6 +537,42 @@ private slots:
         window.bt_excelClick();
         QCOMPARE(m_shell->dialogs.fileRequests.last().defaultSuffix, QStringLiteral("xls"));
         QVERIFY(QFile(path).size() > 0);
+    }
+
+    // The rate shows as a number with the decimals it has and goes to the
+    // spreadsheet as a number.
+    void kdvShownAndExportedAsNumber()
+    {
+        addStock({{"STOK_KODU", "A"}, {"KDV", QVariant::fromValue(Decimal(180000, 4))}});
+        addStock({{"STOK_KODU", "B"}, {"KDV", QVariant::fromValue(Decimal(15, 1))}});
+        addStock(QStringLiteral("C"));
+        TFrm_Stok_Liste window(m_shell->context);
+        window.show();
+        window.bt_sorgulaClick();
+        ui::DataGrid* grid = window.grid();
+        const int kdv = grid->columnIndex(QStringLiteral("KDV"));
+        QStringList shown;
+        for (int row = 0; row < 3; ++row)
+            shown << grid->model()->index(row, kdv).data().toString();
+        QCOMPARE(shown, (QStringList{"18", "1,5", ""}));
+        QVERIFY(grid->model()->index(0, kdv).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+
+        const QString path = m_shell->programFolder() + QStringLiteral("/kdv.xls");
+        m_shell->dialogs.fileAnswer(path);
+        window.bt_excelClick();
+        const std::optional<xls::XlsSheet> sheet = xls::XlsReader::readSheet(path);
+        QVERIFY(sheet);
+        int column = -1;
+        for (int c = 0; c < sheet->columnCount; ++c) {
+            if (sheet->cell(0, c).value.toString() == QStringLiteral("Kdv"))
+                column = c;
+        }
+        QVERIFY(column >= 0);
+        QCOMPARE(sheet->cell(1, column).type, xls::XlsCell::Type::Number);
+        QCOMPARE(sheet->cell(1, column).value.toDouble(), 18.0);
+        QCOMPARE(sheet->cell(2, column).type, xls::XlsCell::Type::Number);
+        QCOMPARE(sheet->cell(2, column).value.toDouble(), 1.5);
+        QVERIFY(sheet->cell(3, column).isEmpty());
     }
 };
 

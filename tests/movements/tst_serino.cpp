@@ -142,6 +142,8 @@ class TestSerino : public QObject
         QVERIFY(editor && editor != view);
         QTest::keyClicks(editor, text.mid(1));
         QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the view commits an editor closed by Enter when it is next idle
+        QCOMPARE(QApplication::focusWidget(), view);
     }
 
 private slots:

@@ -352,6 +352,7 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(editor->text(), typed);
         QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the view commits an editor closed by Enter when it is next idle
         QCOMPARE(table->value(0, 1), result);
         QCOMPARE(QApplication::focusWidget() == editor, refused);
         if (refused) {
@@ -390,6 +391,7 @@ private slots:
             QVERIFY(editor && editor != grid.view());
             QTest::keyClick(editor, Qt::Key_Delete);
             QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
             QVERIFY2(table->value(0, column).isNull(), qPrintable(table->value(0, column).toString()));
         }
         QVERIFY(grid.model()->index(0, 1).data().toString().isEmpty());
@@ -411,6 +413,7 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(editor->text(), QStringLiteral("12.345,68"));
         QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
         QCOMPARE(table->value(0, 0).value<Decimal>(), Decimal(123456789, 4));
         QCOMPARE(table->value(0, 0).value<Decimal>().scale(), 4);
 
@@ -420,6 +423,7 @@ private slots:
         editor->selectAll();
         typeText(editor, QStringLiteral("7,5"));
         QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
         QCOMPARE(table->value(0, 0).value<Decimal>(), Decimal(75, 1));
     }
 
