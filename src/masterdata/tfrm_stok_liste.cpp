@@ -62,7 +62,8 @@ QList<ui::GridColumn> listColumns()
         column("RAF", "Raf", ColumnKind::Text, 70),
         column("GOZ", "Göz", ColumnKind::Text, 60),
         column("URETICI", "Üretici"),
-        column("KDV", "Kdv", ColumnKind::Text, 50),
+        // A whole or decimal rate, shown with the decimals it has: 18, 1,5.
+        column("KDV", "Kdv", ColumnKind::Number, 50).withDecimals(ui::GridColumn::ValueDecimals),
         column("BIRIM", "Birim", ColumnKind::Text, 60),
         column("GIRIS", "Giriş", ColumnKind::Quantity, 80),
         column("CIKIS", "Çıkış", ColumnKind::Quantity, 80),

@@ -8,19 +8,21 @@
 #include "db/query.h"
 #include "movements/serialissue.h"
 #include "ui/buttons.h"
+#include "ui/command.h"
 #include "ui/datagrid.h"
+#include "ui/datasetmodel.h"
+#include "ui/dateedit.h"
 #include "ui/dialogs.h"
-#include "ui/formats.h"
 
 #include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -70,9 +72,18 @@ TFrm_Giris_SeriNo::TFrm_Giris_SeriNo(AppContext& context, QWidget* parent)
         ui::gridColumn(QStringLiteral("PARTI_NO"), QStringLiteral("Parti No")).editableCell(),
         ui::gridColumn(QStringLiteral("ACIKLAMA"), QStringLiteral("Açıklama"), ui::ColumnKind::Text, 200).editableCell(),
         // Whether the number has gone out again: shown, never edited.
-        ui::gridColumn(QStringLiteral("CIKIS"), QStringLiteral(" "), ui::ColumnKind::Text, 30)};
+        ui::gridColumn(QStringLiteral("CIKIS"), QStringLiteral(" "), ui::ColumnKind::Icon, 30)
+            .withIcon(QStringLiteral("0"), style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Stokta"))
+            .withIcon(QStringLiteral("1"), style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Çıkışı yapıldı"))};
     m_grid->setDataSet(m_dm.Tbl_Giris_SeriNo, columns, m_dm.para_ondalik_format, m_dm.miktar_ondalik_format);
     connect(m_grid, &ui::DataGrid::currentRowChanged, this, [this](int) { updateGridEditing(); });
+    // What is typed into the grid is stored at once, like every row of this window.
+    connect(m_grid->model(), &ui::DataSetModel::cellEdited, this, [this] {
+        ui::runCommand(this, [this] {
+            if (m_dm.Tbl_Giris_SeriNo->isEditing())
+                m_dm.Tbl_Giris_SeriNo->post();
+        });
+    });
     layout->addWidget(m_grid, 1);
 
     auto* kapat = ui::commandButton(QStringLiteral("Kapat"), "bt_kapat", this);
@@ -124,9 +135,9 @@ QWidget* TFrm_Giris_SeriNo::buildGenerateBand()
     m_aciklama = new QLineEdit(band);
     m_aciklama->setObjectName(QStringLiteral("ed_aciklama"));
     form->addRow(QStringLiteral("Açıklama :"), m_aciklama);
-    m_miad = new QLineEdit(band);
+    m_miad = new ui::DateEdit(band);
     m_miad->setObjectName(QStringLiteral("ed_miad"));
-    m_miad->installEventFilter(this);
+    m_miad->setToday([this] { return m_context.today(); });
     form->addRow(QStringLiteral("Miad :"), m_miad);
     m_partiNo = new QLineEdit(band);
     m_partiNo->setObjectName(QStringLiteral("ed_parti_no"));
@@ -229,22 +240,12 @@ void TFrm_Giris_SeriNo::updateGridEditing()
 void TFrm_Giris_SeriNo::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    m_miad->setText(ui::Formats::date(m_context.today()));
+    m_miad->setDate(m_context.today());
     showRemaining();
     m_baslangic->setText(QStringLiteral("00000"));
     m_partiNo->clear();
     m_aciklama->clear();
     m_seriNo->setFocus();
-}
-
-bool TFrm_Giris_SeriNo::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_miad && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        m_miad->clear();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFrm_Giris_SeriNo::bt_ekleClick()
@@ -291,8 +292,12 @@ void TFrm_Giris_SeriNo::bt_seri_no_olusturClick()
         ui::Dialogs::warning(this, kTooMany);
         return;
     }
-    QDate miad;
-    const QVariant miadValue = ui::Formats::parseDate(m_miad->text(), &miad) ? QVariant(miad) : QVariant();
+    // A date the box refuses stops the run; the box shows why.
+    if (!m_miad->acceptInput()) {
+        m_miad->setFocus();
+        return;
+    }
+    const QVariant miadValue = m_miad->date().isValid() ? QVariant(m_miad->date()) : QVariant();
     const QVariant partiNo = m_partiNo->text();
     const QVariant aciklama = m_aciklama->text();
     QString number = m_baslangic->text();

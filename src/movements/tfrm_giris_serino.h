@@ -15,6 +15,7 @@ class TFrm_DataModule;
 
 namespace ui {
 class DataGrid;
+class DateEdit;
 }
 
 // "Seri No Giriş": the serial numbers that come in on the voucher's current
@@ -47,7 +48,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildStockBand();
@@ -62,7 +62,7 @@ private:
     QLineEdit* m_seriNo = nullptr;
     QLineEdit* m_baslangic = nullptr;
     QLineEdit* m_aciklama = nullptr;
-    QLineEdit* m_miad = nullptr;
+    ui::DateEdit* m_miad = nullptr;
     QLineEdit* m_partiNo = nullptr;
     QSpinBox* m_miktar = nullptr;
     ui::DataGrid* m_grid = nullptr;

@@ -14,14 +14,15 @@
 #include "ui/buttons.h"
 #include "ui/command.h"
 #include "ui/datagrid.h"
+#include "ui/dateedit.h"
 #include "ui/dialogs.h"
 #include "ui/enterastab.h"
 #include "ui/fieldbinding.h"
+#include "ui/formats.h"
 #include "ui/lookupbox.h"
 #include "winsupport/navigator.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -111,14 +112,13 @@ QWidget* TFrm_Islem::buildGeneralPage()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("ts_genel"));
 
-    m_tarih = new QDateEdit(page);
+    m_tarih = new ui::DateEdit(page);
     m_tarih->setObjectName(QStringLiteral("dt_tarih"));
-    m_tarih->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    m_tarih->setCalendarPopup(true);
+    m_tarih->setToday(m_context.today);
     ui::FieldBinding::bind(m_tarih, header, kTarih);
     m_saat = new QTimeEdit(page);
     m_saat->setObjectName(QStringLiteral("te_saat"));
-    m_saat->setDisplayFormat(QStringLiteral("HH:mm"));
+    ui::Formats::setOwnDisplayFormat(m_saat, QStringLiteral("HH:mm"));
     m_saat->installEventFilter(this);
     ui::FieldBinding::bind(m_saat, header, kSaat);
 
@@ -281,10 +281,9 @@ QWidget* TFrm_Islem::buildDetailPage()
     page->setObjectName(QStringLiteral("ts_detay"));
     auto* layout = new QGridLayout(page);
     auto date = [&](const char* name, const char* field) {
-        auto* edit = new QDateEdit(page);
+        auto* edit = new ui::DateEdit(page);
         edit->setObjectName(QString::fromLatin1(name));
-        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        edit->setCalendarPopup(true);
+        edit->setToday(m_context.today);
         ui::FieldBinding::bind(edit, header, QString::fromLatin1(field));
         return edit;
     };

@@ -8,7 +8,6 @@
 #include <functional>
 
 class QComboBox;
-class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -21,6 +20,7 @@ namespace kesif {
 
 namespace ui {
 class DataGrid;
+class DateEdit;
 class LookupBox;
 }
 
@@ -106,7 +106,7 @@ private:
     bool m_storeLineEdits = false;
 
     QTabWidget* m_pages = nullptr;
-    QDateEdit* m_tarih = nullptr;
+    ui::DateEdit* m_tarih = nullptr;
     QTimeEdit* m_saat = nullptr;
     QLineEdit* m_evrakNo = nullptr;
     ui::LookupBox* m_cari = nullptr;

@@ -42,6 +42,7 @@ DataGrid::DataGrid(QWidget* parent)
     hooks.moveCell = [this](CellMove move, Qt::KeyboardModifiers m) { return m_navigator->moveCell(move, m); };
     hooks.enterPressed = [this] { return m_navigator->enterPressed(); };
     hooks.typed = [this](const QString& text) { m_navigator->typed(text); };
+    hooks.searching = [this] { return m_navigator->isSearching(); };
     hooks.editNextCell = [this](bool forward) { m_navigator->editNextCell(forward); };
     GridFooter* footer = m_footer;
     const GridBands::FooterSource footerSource{[footer](int logical) { return footer->text(logical); },

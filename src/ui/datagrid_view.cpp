@@ -1,11 +1,14 @@
 #include "ui/datagrid_view.h"
 
 #include "db/dataset.h"
+#include "ui/dateedit.h"
 #include "ui/datasetmodel.h"
+#include "ui/formats.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QAbstractProxyModel>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -61,6 +64,15 @@ void GridView::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && state() != EditingState && m_hooks.enterPressed && m_hooks.enterPressed()) {
+        event->accept();
+        return;
+    }
+    // Keys typed while searching search on; they never open the editor of
+    // the cell the search has just moved to.
+    const bool plainText = !event->text().isEmpty() && event->text().at(0).isPrint()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plainText && state() != EditingState && m_hooks.searching && m_hooks.searching()) {
+        keyboardSearch(event->text());
         event->accept();
         return;
     }
@@ -150,11 +162,25 @@ GridDelegate::GridDelegate(DataSetModel* model, QObject* parent) : QStyledItemDe
 {
 }
 
+namespace {
+
+// What setEditorData put into a line editor: closing it unchanged writes nothing,
+// so a value with more decimals than the editor shows keeps them.
+const char* const ShownTextProperty = "kesifShownText";
+
+bool isEndOfEditKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+}
+
+} // namespace
+
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const GridColumn& c = m_model->column(index.column());
     if (c.lookupSet) {
         auto* combo = new QComboBox(parent);
+        combo->setToolTip(QStringLiteral("Delete: boşalt"));
         db::DataSet* set = c.lookupSet;
         const int keyCol = set->fieldIndex(c.lookupKey);
         const int textCol = set->fieldIndex(c.lookupDisplay);
@@ -173,20 +199,20 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         return edit;
     }
     case ColumnKind::Date: {
-        auto* edit = new QDateEdit(parent);
-        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        edit->setCalendarPopup(true);
+        auto* edit = new DateEdit(parent);
+        edit->setFrame(false);
+        edit->setMinimumWidth(0);
         return edit;
     }
     case ColumnKind::Time:
     case ColumnKind::ShortTime: {
         auto* edit = new QTimeEdit(parent);
-        edit->setDisplayFormat(c.kind == ColumnKind::Time ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+        Formats::setOwnDisplayFormat(edit, c.kind == ColumnKind::Time ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
         return edit;
     }
     case ColumnKind::DateTime: {
         auto* edit = new QDateTimeEdit(parent);
-        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        Formats::setOwnDisplayFormat(edit, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
         return edit;
     }
     default:
@@ -207,6 +233,10 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         combo->setCurrentIndex(-1);
         return;
     }
+    if (auto* date = qobject_cast<DateEdit*>(editor)) {
+        date->setDate(index.data(Qt::EditRole).toDate());
+        return;
+    }
     if (auto* edit = qobject_cast<QDateTimeEdit*>(editor)) {
         // An empty cell starts from today.
         const QVariant v = index.data(Qt::EditRole);
@@ -214,6 +244,15 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
             edit->setDateTime(QDateTime::currentDateTime());
             return;
         }
+    }
+    const GridColumn& c = m_model->column(index.column());
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line && DataSetModel::isNumeric(c.kind)) {
+        const QModelIndex source = sourceIndex(index);
+        const QString text = m_model->editorText(source.row(), source.column());
+        line->setText(text);
+        line->setProperty(ShownTextProperty, text);
+        return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
 }
@@ -224,12 +263,50 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         model->setData(index, combo->currentIndex() < 0 ? QVariant() : combo->currentData(), Qt::EditRole);
         return;
     }
+    if (auto* date = qobject_cast<DateEdit*>(editor)) {
+        // A refused text writes nothing: the cell keeps its date.
+        if (date->acceptInput())
+            model->setData(index, date->date().isValid() ? QVariant(date->date()) : QVariant(), Qt::EditRole);
+        return;
+    }
+    const QVariant shown = editor->property(ShownTextProperty);
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && shown.isValid() && line->text() == shown.toString())
+        return;
     QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+QModelIndex GridDelegate::sourceIndex(const QModelIndex& index) const
+{
+    QModelIndex source = index;
+    while (source.isValid() && source.model() != m_model) {
+        const auto* proxy = qobject_cast<const QAbstractProxyModel*>(source.model());
+        if (!proxy)
+            return {};
+        source = proxy->mapToSource(source);
+    }
+    return source;
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QStyledItemDelegate::paint(painter, option, index);
+    const QVariant decoration = index.data(Qt::DecorationRole);
+    if (decoration.typeId() == QMetaType::QIcon && index.data(Qt::DisplayRole).toString().isEmpty()) {
+        // An icon alone sits in the middle of its cell.
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        const QIcon icon = plain.icon;
+        plain.icon = QIcon();
+        plain.features &= ~QStyleOptionViewItem::HasDecoration;
+        const QWidget* w = option.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, w);
+        const int side = std::min({option.decorationSize.width(), option.rect.width(), option.rect.height()});
+        QRect target(0, 0, side, side);
+        target.moveCenter(option.rect.center());
+        icon.paint(painter, target);
+    } else {
+        QStyledItemDelegate::paint(painter, option, index);
+    }
     if (!m_horizontalLines)
         return;
     painter->save();
@@ -242,6 +319,18 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 
 bool GridDelegate::eventFilter(QObject* editor, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // A refused date keeps its editor open, showing why.
+        if (auto* date = qobject_cast<DateEdit*>(editor); date && isEndOfEditKey(key) && !date->acceptInput())
+            return true;
+        // Delete empties a lookup cell.
+        if (auto* combo = qobject_cast<QComboBox*>(editor); combo && key == Qt::Key_Delete) {
+            combo->setCurrentIndex(-1);
+            emit commitData(combo);
+            return true;
+        }
+    }
     if (m_enterMoves && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -25,6 +25,9 @@ struct GridViewHooks
     std::function<QModelIndex(CellMove, Qt::KeyboardModifiers)> moveCell;
     std::function<bool()> enterPressed;  // true when the grid took the key
     std::function<void(const QString&)> typed;
+    // An incremental search is under way: typing goes on searching and
+    // starts no editor.
+    std::function<bool()> searching;
     std::function<void(bool forward)> editNextCell;
 };
 
@@ -89,6 +92,9 @@ protected:
     bool eventFilter(QObject* editor, QEvent* event) override;
 
 private:
+    // The index of the DataSetModel behind an index of a view's (proxy) model.
+    QModelIndex sourceIndex(const QModelIndex& index) const;
+
     DataSetModel* m_model;
     bool m_horizontalLines = false;
     bool m_enterMoves = false;

@@ -243,10 +243,36 @@ int DataSetModel::numberDecimals(int col) const
     case ColumnKind::Quantity:
         return m_quantity ? m_quantity->decimals() : 2;
     case ColumnKind::Number:
-        return std::max(0, m_columns.at(col).decimals);
+        return std::max(GridColumn::ValueDecimals, m_columns.at(col).decimals);
     default:
         return 0;
     }
+}
+
+Decimal DataSetModel::trimmedDecimal(const Decimal& value)
+{
+    Decimal trimmed = value;
+    while (trimmed.scale() > 0 && trimmed.mantissa() % 10 == 0)
+        trimmed = trimmed.rescaled(trimmed.scale() - 1);
+    return trimmed;
+}
+
+QString DataSetModel::editorText(int row, int col) const
+{
+    const GridColumn& c = m_columns.at(col);
+    const QVariant v = rawValue(row, col);
+    const std::optional<Decimal> d = isNumeric(c.kind) && !c.lookupSet ? toDecimal(v) : std::nullopt;
+    if (!d)
+        return editValue(col, v).toString();
+    NumberFormat* format = c.kind == ColumnKind::Money ? m_money.data()
+                         : c.kind == ColumnKind::Quantity ? m_quantity.data()
+                                                           : nullptr;
+    if (format && !format->editPattern().isEmpty())
+        return DisplayPattern::format(format->editPattern(), *d).trimmed();
+    if (c.kind == ColumnKind::Integer)
+        return QString::number(d->rescaled(0).mantissa());
+    const int decimals = numberDecimals(col);
+    return DisplayPattern::format(numberPattern(decimals < 0 ? trimmedDecimal(*d).scale() : decimals), *d);
 }
 
 QString DataSetModel::formatNumber(int col, const Decimal& value) const
@@ -266,7 +292,8 @@ QString DataSetModel::formatNumber(int col, const Decimal& value) const
     default:
         break;
     }
-    return DisplayPattern::format(numberPattern(numberDecimals(col)), value);
+    const int decimals = numberDecimals(col);
+    return DisplayPattern::format(numberPattern(decimals < 0 ? trimmedDecimal(value).scale() : decimals), value);
 }
 
 QString DataSetModel::lookupText(int col, const QVariant& key) const
@@ -321,8 +348,15 @@ QString DataSetModel::valueText(int col, const QVariant& v) const
         return isChecked(v) ? QStringLiteral("True") : QStringLiteral("False");
     case ColumnKind::Password:
         return QString(plainText(v).size(), u'*');
+    case ColumnKind::Icon: {
+        const QString tip = c.iconTips.value(plainText(v));
+        return tip.isEmpty() ? plainText(v) : tip;
+    }
     case ColumnKind::Text:
     case ColumnKind::Memo:
+        // A number under a text column still reads as the program writes numbers.
+        if (v.typeId() == qMetaTypeId<Decimal>())
+            return Formats::editNumber(trimmedDecimal(v.value<Decimal>()));
         break;
     }
     return plainText(v);
@@ -416,7 +450,15 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     const GridColumn& c = m_columns.at(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        if (c.kind == ColumnKind::Check && !c.lookupSet)
+        if ((c.kind == ColumnKind::Check || c.kind == ColumnKind::Icon) && !c.lookupSet)
+            return {};
+        return displayText(index.row(), index.column());
+    case Qt::DecorationRole:
+        if (c.kind != ColumnKind::Icon || c.lookupSet)
+            return {};
+        return c.icons.value(plainText(rawValue(index.row(), index.column())));
+    case Qt::ToolTipRole:
+        if (c.kind != ColumnKind::Icon || c.lookupSet)
             return {};
         return displayText(index.row(), index.column());
     case Qt::EditRole:
@@ -428,7 +470,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         if (isNumeric(c.kind) && !c.lookupSet)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
-        if (c.kind == ColumnKind::Check)
+        if (c.kind == ColumnKind::Check || c.kind == ColumnKind::Icon)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     default:
@@ -456,6 +498,7 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (m_ds->currentRow() != index.row())
         m_ds->setCurrentRow(index.row());
     m_ds->setValue(field, *stored);
+    emit cellEdited(index.row(), index.column());
     return true;
 }
 

@@ -55,8 +55,15 @@ public:
     QString displayText(int row, int col) const;
     // A number as the column shows it (money, quantity, number, integer).
     QString formatNumber(int col, const Decimal& value) const;
-    // Decimals the column's numbers carry (0 for integers and non-numbers).
+    // Decimals the column's numbers carry (0 for integers and non-numbers,
+    // -1 for a number column that shows the decimals each value needs).
     int numberDecimals(int col) const;
+    // The text an editor of the cell starts with: numbers through the
+    // column's edit format (the company's decimals for money and quantities),
+    // other kinds as the edit role gives them.
+    QString editorText(int row, int col) const;
+    // A number without the trailing zeros of its scale: 18.0000 is 18.
+    static Decimal trimmedDecimal(const Decimal& value);
     static bool isNumeric(ColumnKind kind);
     // The exact value of a number cell; nothing for null or non-numbers.
     static std::optional<Decimal> toDecimal(const QVariant& v);
@@ -73,6 +80,11 @@ public:
     void fetchMore(const QModelIndex& parent) override;
     // Reads every row of an open dataset (counts, sums, sorting, filters and exports need them all).
     void fetchAll();
+
+signals:
+    // An edit through setData (a cell editor, a check box) was written into
+    // the dataset's row; a window that stores every change at once posts here.
+    void cellEdited(int row, int column);
 
 private:
     void connectDataSet();

@@ -4,6 +4,7 @@
 
 #include "core/decimal.h"
 #include "db/dataset.h"
+#include "ui/dateedit.h"
 #include "ui/formats.h"
 #include "ui/lookupbox.h"
 
@@ -116,6 +117,8 @@ void FieldBinding::commitAll(QWidget* window)
 
 FieldBinding* FieldBinding::bind(QLineEdit* edit, db::DataSet* dataSet, const QString& field)
 {
+    if (auto* date = qobject_cast<DateEdit*>(edit))
+        return bind(date, dataSet, field);
     FieldBinding* b = bindCustom(
         edit, dataSet, field, [edit] { return QVariant(lineEditText(edit)); },
         [edit](const QVariant& v) { edit->setText(displayText(v)); });
@@ -196,8 +199,10 @@ FieldBinding* FieldBinding::bind(QDateTimeEdit* edit, db::DataSet* dataSet, cons
             return {};
         if (!showsTime(edit))
             return edit->date();
-        if (!showsDate(edit))
-            return edit->time();
+        if (!showsDate(edit)) {
+            const QTime t = edit->time();
+            return edit->displayedSections() & QDateTimeEdit::SecondSection ? t : QTime(t.hour(), t.minute());
+        }
         return edit->dateTime();
     };
     const auto show = [edit](const QVariant& v) {
@@ -217,6 +222,31 @@ FieldBinding* FieldBinding::bind(QDateTimeEdit* edit, db::DataSet* dataSet, cons
     FieldBinding* b = bindCustom(edit, dataSet, field, read, show);
     connect(edit, &QDateTimeEdit::dateTimeChanged, b, &FieldBinding::markEdited);
     connect(edit, &QDateTimeEdit::editingFinished, b, &FieldBinding::commitFromEditor);
+    return b;
+}
+
+FieldBinding* FieldBinding::bind(DateEdit* edit, db::DataSet* dataSet, const QString& field)
+{
+    const auto read = [edit]() -> QVariant {
+        // An edit still being typed ends here (a window posting from a key
+        // while the focus is in the box); a refused text leaves the last date.
+        {
+            const QSignalBlocker quiet(edit);
+            edit->acceptInput();
+        }
+        return edit->date().isValid() ? QVariant(edit->date()) : QVariant();
+    };
+    const auto show = [edit](const QVariant& v) {
+        edit->setDate(v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate());
+    };
+    FieldBinding* b = bindCustom(edit, dataSet, field, read, show);
+    // Typing is pending (it survives changes of other fields of the row)
+    // until the box accepts it.
+    connect(edit, &QLineEdit::textEdited, b, &FieldBinding::markEdited);
+    connect(edit, &DateEdit::dateEdited, b, [b] {
+        b->markEdited();
+        b->commitFromEditor();
+    });
     return b;
 }
 

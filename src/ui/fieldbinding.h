@@ -17,6 +17,7 @@ class QWidget;
 
 namespace kesif::ui {
 
+class DateEdit;
 class LookupBox;
 
 // Binds a plain editor to one field of a dataset's current row, both ways.
@@ -41,9 +42,13 @@ class LookupBox;
 //   the stored value again.
 // - QCheckBox: ticked stores "True", cleared "False"; only the exact text
 //   "True" shows ticked, anything else (null included) cleared.
+// - DateEdit: the accepted date, null when emptied; written when the edit
+//   ends (Enter, Tab, focus out, the calendar, Delete). A refused text writes
+//   nothing: the field keeps its value while the box shows the error.
 // - QDateEdit / QDateTimeEdit: a date (date and time); null shows a blank at
 //   the editor's minimum date, and the minimum date stores null.
-// - QTimeEdit: a time; null shows 00:00:00 and stays null unless edited.
+// - QTimeEdit: a time; null shows 00:00:00 and stays null unless edited. An
+//   editor that shows no seconds stores none.
 // - QPlainTextEdit: the memo text, written when the focus leaves it.
 // - LookupBox: the key of the chosen list row; null when cleared.
 //
@@ -63,6 +68,7 @@ public:
     static FieldBinding* bind(LookupBox* box, db::DataSet* dataSet, const QString& field);
     static FieldBinding* bind(QCheckBox* box, db::DataSet* dataSet, const QString& field);
     static FieldBinding* bind(QDateTimeEdit* edit, db::DataSet* dataSet, const QString& field);
+    static FieldBinding* bind(DateEdit* edit, db::DataSet* dataSet, const QString& field);
     static FieldBinding* bind(QPlainTextEdit* edit, db::DataSet* dataSet, const QString& field);
     // Any other editor: the caller connects its change signals to markEdited()
     // and commit().

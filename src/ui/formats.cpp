@@ -2,6 +2,7 @@
 
 #include "core/decimal.h"
 #include "core/displaypattern.h"
+#include "core/typeddate.h"
 
 #include <QApplication>
 #include <QDate>
@@ -12,6 +13,8 @@
 namespace kesif::ui {
 
 namespace {
+
+const char* const OwnFormatProperty = "kesifOwnDisplayFormat";
 
 // Gives every date and time editor the program's format when it is first
 // polished, unless the window chose a format of its own.
@@ -32,6 +35,9 @@ public:
 private:
     static bool keepsBuiltInFormat(const QDateTimeEdit* edit)
     {
+        // A format of the window's own can look like the locale's ("HH:mm").
+        if (edit->property(OwnFormatProperty).toBool())
+            return false;
         const QLocale locale = edit->locale();
         const QString format = edit->displayFormat();
         return format == locale.dateFormat(QLocale::ShortFormat) || format == locale.timeFormat(QLocale::ShortFormat)
@@ -75,10 +81,10 @@ QString Formats::shortTime(const QTime& time)
 
 bool Formats::parseDate(const QString& text, QDate* out)
 {
-    const QDate d = QDate::fromString(text.trimmed(), dateFormat());
-    if (!d.isValid())
+    const std::optional<QDate> d = parseTypedDate(text);
+    if (!d)
         return false;
-    *out = d;
+    *out = *d;
     return true;
 }
 
@@ -137,6 +143,12 @@ void Formats::applyTo(QDateTimeEdit* edit)
         edit->setDisplayFormat(timeFormat());
     else
         edit->setDisplayFormat(dateFormat());
+}
+
+void Formats::setOwnDisplayFormat(QDateTimeEdit* edit, const QString& format)
+{
+    edit->setProperty(OwnFormatProperty, true);
+    edit->setDisplayFormat(format);
 }
 
 } // namespace kesif::ui

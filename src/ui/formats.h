@@ -30,7 +30,8 @@ public:
     static QString date(const QDate& date);
     static QString time(const QTime& time);
     static QString shortTime(const QTime& time);
-    // "31.12.2024"; false on anything else.
+    // A date as users type it: "31.12.2024", "31122024", "31.12.24" and the
+    // other forms of parseTypedDate; false on anything else.
     static bool parseDate(const QString& text, QDate* out);
 
     // Reads a number as the program writes it: an optional sign, digits with
@@ -46,6 +47,9 @@ public:
 
     // Sets the program's display format on a date, time or date-time editor.
     static void applyTo(QDateTimeEdit* edit);
+    // Gives an editor a display format of its own, which the program's
+    // formats then leave alone (a time box of hours and minutes: "HH:mm").
+    static void setOwnDisplayFormat(QDateTimeEdit* edit, const QString& format);
 };
 
 } // namespace kesif::ui

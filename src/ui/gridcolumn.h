@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QIcon>
 #include <QString>
 
 namespace kesif::db {
@@ -14,7 +16,8 @@ enum class ColumnKind {
     Integer,
     Money,      // through the shared money format
     Quantity,   // through the shared quantity format
-    Number,     // fixed decimals (GridColumn::decimals) with thousands separators
+    Number,     // GridColumn::decimals decimals with thousands separators
+    Icon,       // the icon GridColumn::icons gives for the cell's text, no text
     Date,       // dd.MM.yyyy
     Time,       // HH:mm:ss
     ShortTime,  // HH:mm
@@ -39,7 +42,10 @@ struct GridColumn
     bool visible = true;
     bool editable = false;    // in-place editing (only when the grid is not read-only)
     Band band = Band::Middle;
-    int decimals = 2;         // for ColumnKind::Number
+    // Decimals of a ColumnKind::Number column; ValueDecimals: as many as the
+    // value needs ("18", "1,5"), none for a whole number.
+    static constexpr int ValueDecimals = -1;
+    int decimals = 2;
     FooterKind footer = FooterKind::None;
     QString footerPattern;    // e.g. "Satır: ,0" or ",0.00 ;-,0.00 "; empty: the column's own format
     // Lookup editor and display: the cell holds a key and shows lookupSet's
@@ -50,6 +56,10 @@ struct GridColumn
     bool sortable = false;    // a click on the header sorts by this column
     bool filterable = false;  // the header offers a drop-down of the column's values
     bool focusable = true;    // false: keyboard navigation passes the column by
+    // ColumnKind::Icon: the icon for each value's text ("0", "1"), with the
+    // text shown as its tool tip in iconTips.
+    QHash<QString, QIcon> icons;
+    QHash<QString, QString> iconTips;
 
     QString displayCaption() const { return caption.isEmpty() ? field : caption; }
 
@@ -66,6 +76,10 @@ struct GridColumn
     GridColumn& sortableByHeader() { sortable = true; return *this; }
     GridColumn& filterableByHeader() { filterable = true; return *this; }
     GridColumn& skippedByKeyboard() { focusable = false; return *this; }
+    GridColumn& withIcon(const QString& value, const QIcon& icon, const QString& tip = {})
+    {
+        icons.insert(value, icon); iconTips.insert(value, tip); return *this;
+    }
 };
 
 // The one way columns are made: field, caption, kind and width, then the

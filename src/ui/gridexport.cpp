@@ -27,8 +27,12 @@ QVariant GridExport::value(int row, int logical) const
     case ColumnKind::Money:
     case ColumnKind::Quantity:
     case ColumnKind::Number:
-        if (const auto d = DataSetModel::toDecimal(raw))
+        if (const auto d = DataSetModel::toDecimal(raw)) {
+            // A column of the decimals each value needs sends them alone.
+            if (m_model->numberDecimals(logical) < 0)
+                return QVariant::fromValue(DataSetModel::trimmedDecimal(*d));
             return QVariant::fromValue(*d);
+        }
         break;
     case ColumnKind::Date:
         return raw.typeId() == QMetaType::QDateTime ? raw.toDateTime().date() : raw.toDate();
@@ -37,6 +41,11 @@ QVariant GridExport::value(int row, int logical) const
         return raw.typeId() == QMetaType::QDateTime ? raw.toDateTime().time() : raw.toTime();
     case ColumnKind::DateTime:
         return raw.toDateTime();
+    case ColumnKind::Text:
+        // A number under a text column stays a number.
+        if (raw.typeId() == qMetaTypeId<Decimal>())
+            return QVariant::fromValue(DataSetModel::trimmedDecimal(raw.value<Decimal>()));
+        break;
     default:
         break;
     }
@@ -52,7 +61,7 @@ bool GridExport::writeXls(const QString& path, const QList<int>& columns, const 
     xls::XlsTableWriter writer(captions);
     for (int k = 0; k < columns.size(); ++k) {
         const GridColumn& c = m_columns[columns[k]];
-        if (DataSetModel::isNumeric(c.kind) && !c.lookupSet)
+        if (DataSetModel::isNumeric(c.kind) && !c.lookupSet && m_model->numberDecimals(columns[k]) >= 0)
             writer.setColumnDecimals(k, m_model->numberDecimals(columns[k]));
     }
     for (int row : rows) {

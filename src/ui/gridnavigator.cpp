@@ -124,6 +124,12 @@ void GridNavigator::currentChanged()
         m_searchText.clear();
 }
 
+bool GridNavigator::isSearching() const
+{
+    return !m_searchText.isEmpty() && m_searchClock.isValid()
+        && m_searchClock.elapsed() <= QApplication::keyboardInputInterval();
+}
+
 void GridNavigator::typed(const QString& text)
 {
     if (text.isEmpty() || !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); }))

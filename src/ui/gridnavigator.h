@@ -38,9 +38,14 @@ public:
     // Typing adds to the search text and goes to the first row from the
     // current one whose shown text in the current column starts with it,
     // ignoring case the Turkish way. A key that would find nothing is refused;
-    // a pause longer than the keyboard input interval starts over.
+    // a pause longer than the keyboard input interval starts over. A search
+    // only moves the current cell: it never opens an editor, and while it
+    // goes on the keys typed go to it, not to the cell it moved to.
     void typed(const QString& text);
     QString searchText() const { return m_searchText; }
+    // A search has found something and the keyboard input interval since the
+    // last key has not passed: the next key adds to it.
+    bool isSearching() const;
     void resetSearch() { m_searchText.clear(); }
     // The current cell moved: the search starts over unless it moved it.
     void currentChanged();

@@ -30,6 +30,9 @@ private slots:
         QTest::newRow("contains: i is the dotted capital, wildcards stay")
             << QVariantMap{{"KODU", "i%_"}} << QStringLiteral(" where ") + like
             << Params{{"C_KODU", QStringLiteral("%İ%_%")}};
+        QTest::newRow("contains: Turkish small letters as the database upper-cases them")
+            << QVariantMap{{"KODU", QStringLiteral("ışiğüöç")}} << QStringLiteral(" where ") + like
+            << Params{{"C_KODU", QStringLiteral("%IŞİĞÜÖÇ%")}};
         QTest::newRow("contains: a quote is only a value")
             << QVariantMap{{"KODU", "x' or 1=1 --"}} << QStringLiteral(" where ") + like
             << Params{{"C_KODU", "%X' OR 1=1 --%"}};

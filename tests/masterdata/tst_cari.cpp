@@ -130,7 +130,11 @@ private slots:
         QTest::newRow("% is a wildcard") << "a%1" << all << all << false << QStringList{"ALFA1"};
         QTest::newRow("_ is a wildcard") << "b_ta" << all << all << false << QStringList{"beta2"};
         QTest::newRow("Turkish capital as typed") << all << "Çelik" << all << false << QStringList{"ÇİFT4"};
-        QTest::newRow("Turkish small letter stays small") << all << "çelik" << all << false << QStringList{};
+        QTest::newRow("Turkish small letter as the database upper-cases it")
+            << all << "çelik" << all << false << QStringList{"ÇİFT4"};
+        QTest::newRow("ş typed small") << all << "bilişim" << all << false << QStringList{"ALFA1"};
+        QTest::newRow("dotless ı typed small") << all << "yapı" << all << false << QStringList{"C%3"};
+        QTest::newRow("dotless ı is not i") << all << "yapi" << all << false << QStringList{};
         QTest::newRow("group, not its subgroup") << all << all << "A" << false << QStringList{"ALFA1"};
         QTest::newRow("criteria combine with and") << "e" << all << "B" << false << QStringList{"beta2"};
         QTest::newRow("nothing found") << "zz" << all << all << false << QStringList{};

@@ -11,7 +11,9 @@
 #include "masterdata/tfrm_stok_liste.h"
 #include "shellfixture.h"
 #include "ui/datagrid.h"
+#include "ui/datasetmodel.h"
 #include "ui/lookupbox.h"
+#include "xls/xlsreader.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -112,12 +114,20 @@ private slots:
             QTest::newRow(name) << criteria << expected;
         };
         row("no criterion: every stock", {},
-            {"abc-1", "ABC-2", "XYZ-3", "KAŞ-4", "O'NEIL-5", "50%OFF", "50XOFF", longCode});
+            {"abc-1", "ABC-2", "XYZ-3", "KAŞ-4", "O'NEIL-5", "50%OFF", "50XOFF", longCode, "IS-6", "SAL-7", "CFT-8",
+             "ARM-9"});
         row("code in lower case finds both cases", {{"ed_stok_kodu", "abc"}}, {"abc-1", "ABC-2"});
         row("i is upper-cased as the database does", {{"ed_stok_adi", "vida"}}, {"abc-1", "ABC-2"});
         row("dotless capital I as typed", {{"ed_stok_adi", "VIDA"}}, {"XYZ-3"});
-        row("lower-case Turkish letter stays as typed", {{"ed_stok_adi", "ş"}}, {});
-        row("capital Turkish letter", {{"ed_stok_adi", "Ş"}}, {"KAŞ-4"});
+        // Lower-case Turkish letters are upper-cased as the database upper-cases the column.
+        row("lower-case ş", {{"ed_stok_adi", "ş"}}, {"KAŞ-4", "IS-6", "SAL-7"});
+        row("capital Turkish letter", {{"ed_stok_adi", "Ş"}}, {"KAŞ-4", "IS-6", "SAL-7"});
+        row("iş", {{"ed_stok_adi", "iş"}}, {"IS-6"});
+        row("şal", {{"ed_stok_adi", "şal"}}, {"SAL-7"});
+        row("çift", {{"ed_stok_adi", "çift"}}, {"CFT-8"});
+        row("armatür", {{"ed_stok_adi", "armatür"}}, {"ARM-9"});
+        row("dotless ı", {{"ed_stok_adi", "şık"}}, {"KAŞ-4"});
+        row("ğ ü ö in brand and model", {{"ed_marka", "doğuş"}, {"ed_model", "göz"}}, {"ARM-9"});
         row("group without its subgroups", {{"lk_grup", 501}}, {"abc-1"});
         row("subgroup", {{"lk_grup", 502}}, {"ABC-2"});
         row("quote finds what it says", {{"ed_stok_kodu", "o'n"}}, {"O'NEIL-5"});
@@ -147,6 +157,10 @@ private slots:
         addStock(QStringLiteral("50%OFF"));
         addStock(QStringLiteral("50XOFF"));
         addStock(QStringLiteral("UZUN") + QString(46, QLatin1Char('X')));
+        addStock({{"STOK_KODU", "IS-6"}, {"STOK_ADI", "İŞ ELDİVENİ"}});
+        addStock({{"STOK_KODU", "SAL-7"}, {"STOK_ADI", "Şal Desenli"}});
+        addStock({{"STOK_KODU", "CFT-8"}, {"STOK_ADI", "ÇİFT PRİZ"}});
+        addStock({{"STOK_KODU", "ARM-9"}, {"STOK_ADI", "Armatür"}, {"MARKA", "Doğuş"}, {"MODEL", "GÖZ-1"}});
 
         TFrm_Stok_Liste window(m_shell->context);
         window.show();
@@ -556,6 +570,42 @@ private slots:
         window.bt_excelClick();
         QCOMPARE(m_shell->dialogs.fileRequests.last().defaultSuffix, QStringLiteral("xls"));
         QVERIFY(QFile(path).size() > 0);
+    }
+
+    // The rate shows as a number with the decimals it has and goes to the
+    // spreadsheet as a number.
+    void kdvShownAndExportedAsNumber()
+    {
+        addStock({{"STOK_KODU", "A"}, {"KDV", QVariant::fromValue(Decimal(180000, 4))}});
+        addStock({{"STOK_KODU", "B"}, {"KDV", QVariant::fromValue(Decimal(15, 1))}});
+        addStock(QStringLiteral("C"));
+        TFrm_Stok_Liste window(m_shell->context);
+        window.show();
+        window.bt_sorgulaClick();
+        ui::DataGrid* grid = window.grid();
+        const int kdv = grid->columnIndex(QStringLiteral("KDV"));
+        QStringList shown;
+        for (int row = 0; row < 3; ++row)
+            shown << grid->model()->index(row, kdv).data().toString();
+        QCOMPARE(shown, (QStringList{"18", "1,5", ""}));
+        QVERIFY(grid->model()->index(0, kdv).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+
+        const QString path = m_shell->programFolder() + QStringLiteral("/kdv.xls");
+        m_shell->dialogs.fileAnswer(path);
+        window.bt_excelClick();
+        const std::optional<xls::XlsSheet> sheet = xls::XlsReader::readSheet(path);
+        QVERIFY(sheet);
+        int column = -1;
+        for (int c = 0; c < sheet->columnCount; ++c) {
+            if (sheet->cell(0, c).value.toString() == QStringLiteral("Kdv"))
+                column = c;
+        }
+        QVERIFY(column >= 0);
+        QCOMPARE(sheet->cell(1, column).type, xls::XlsCell::Type::Number);
+        QCOMPARE(sheet->cell(1, column).value.toDouble(), 18.0);
+        QCOMPARE(sheet->cell(2, column).type, xls::XlsCell::Type::Number);
+        QCOMPARE(sheet->cell(2, column).value.toDouble(), 1.5);
+        QVERIFY(sheet->cell(3, column).isEmpty());
     }
 };
 

@@ -10,15 +10,19 @@
 #include "shellfixture.h"
 #include "ui/datagrid.h"
 #include "ui/datasetmodel.h"
+#include "ui/dateedit.h"
+#include "ui/formats.h"
 #include "ui/lookupbox.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTimeEdit>
 
 using namespace kesif;
@@ -118,7 +122,13 @@ class TestIslem : public QObject
     }
 
 private slots:
-    void initTestCase() { TestDataFolder::initEngine(); }
+    void initTestCase()
+    {
+        TestDataFolder::initEngine();
+        // As the main window leaves them: every date and time editor in the
+        // program's formats unless it has one of its own.
+        ui::Formats::applyProgramFormats();
+    }
     void init()
     {
         m_shell = Shell::loggedIn({{QStringLiteral("ali"), QStringLiteral("x"), true, {}}, {QStringLiteral("veli"), QStringLiteral("x"), false, {}}});
@@ -241,7 +251,7 @@ private slots:
         startHeader(1);
         TFrm_Islem window(m_shell->context);
         window.show();
-        QCOMPARE(window.findChild<QDateEdit*>(QStringLiteral("dt_tarih"))->isEnabled(), enabled);
+        QCOMPARE(window.findChild<ui::DateEdit*>(QStringLiteral("dt_tarih"))->isEnabled(), enabled);
         auto* saat = window.findChild<QTimeEdit*>(QStringLiteral("te_saat"));
         QCOMPARE(saat->isEnabled(), enabled);
         if (enabled) {
@@ -254,6 +264,82 @@ private slots:
         if (!enabled)
             QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Yetkiniz Yok !"));
         window.bt_iptalClick();
+    }
+
+    // Dates typed into the voucher's date boxes reach the database as typed;
+    // a day the month does not have is refused and the field keeps its value.
+    // The time box shows hours and minutes only.
+    void typedDatesReachTheDatabase()
+    {
+        startHeader(1);
+        dm().Tbl_Islem->setValue(QStringLiteral("SAAT"), QTime(10, 30, 45));
+        dm().Tbl_Islem->setValue(QStringLiteral("TESLIM_TARIHI"), QDate(2024, 5, 7));
+        TFrm_Islem window(m_shell->context);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* saat = window.findChild<QTimeEdit*>(QStringLiteral("te_saat"));
+        QCOMPARE(saat->displayFormat(), QStringLiteral("HH:mm"));
+        QCOMPARE(saat->text(), QStringLiteral("10:30"));
+
+        // Focus in, select the date, type over it and leave by the key.
+        const auto typeInto = [&](const char* name, const QString& text, Qt::Key end) {
+            auto* box = window.findChild<ui::DateEdit*>(QString::fromLatin1(name));
+            QVERIFY(box);
+            box->setFocus();
+            QTRY_VERIFY(box->hasFocus());
+            box->selectAll();
+            QTest::keyClicks(box, text);
+            QTest::keyClick(box, end);
+            QTRY_VERIFY(!box->hasFocus());
+        };
+        typeInto("dt_tarih", QStringLiteral("05.03.2025"), Qt::Key_Return);
+        QCOMPARE(dm().Tbl_Islem->value(QStringLiteral("TARIH")), QVariant(QDate(2025, 3, 5)));
+        window.findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(1);
+        typeInto("dt_gonderim_tarihi", QStringLiteral("15012027"), Qt::Key_Tab);
+        typeInto("dt_teslim_tarihi", QStringLiteral("31.02.2027"), Qt::Key_Tab);
+        auto* teslim = window.findChild<ui::DateEdit*>(QStringLiteral("dt_teslim_tarihi"));
+        QVERIFY(teslim->hasError());
+        QCOMPARE(teslim->text(), QStringLiteral("31.02.2027"));
+
+        window.bt_kaydetClick();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(otherRun(QStringLiteral("select tarih from islem")), QVariant(QDate(2025, 3, 5)));
+        QCOMPARE(otherRun(QStringLiteral("select gonderim_tarihi from islem")), QVariant(QDate(2027, 1, 15)));
+        QCOMPARE(otherRun(QStringLiteral("select teslim_tarihi from islem")), QVariant(QDate(2024, 5, 7)));
+    }
+
+    // Delete empties a line's "Depo" and "Sarf Yeri" cells.
+    void lineLookupsEmptiedByDelete()
+    {
+        addStock(QStringLiteral("VİDA"));
+        m_shell->companyExec(QStringLiteral("insert into sarf_yeri (id, sarfyeri) values (7, 'Şantiye')"));
+        startHeader(1);
+        dm().Tbl_Islem->setValue(QStringLiteral("SARF_ID"), 7);
+        TFrm_Islem window(m_shell->context);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        pick(window, QStringLiteral("VİDA"), QStringLiteral("2"));
+        db::DataSet* lines = dm().Tbl_Islem_Satir;
+        QCOMPARE(lineValue(lines, 0, "DEPO_ID").toInt(), 1);
+        QCOMPARE(lineValue(lines, 0, "SARF_ID").toInt(), 7);
+        ui::DataGrid* grid = window.grid();
+        for (const char* field : {"DEPO_ID", "SARF_ID"}) {
+            grid->setCurrentColumn(grid->columnIndex(QString::fromLatin1(field)));
+            QTableView* view = grid->bandView(ui::Band::Middle);
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_F2);
+            auto* editor = qobject_cast<QComboBox*>(QApplication::focusWidget());
+            QVERIFY(editor);
+            QTest::keyClick(editor, Qt::Key_Delete);
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QVERIFY2(lineValue(lines, 0, field).isNull(), field);
+        }
+        window.bt_kaydetClick();
+        QCOMPARE(otherRun(QStringLiteral("select count(*) from islem_satir where depo_id is null and sarf_id is null"))
+                     .toInt(),
+                 1);
     }
 
     void warehouseResetsLinesDirectionLeavesThem()

@@ -4,10 +4,15 @@
 #include "movements/tfrm_giris_serino.h"
 #include "movements/tfrm_serino_okut.h"
 #include "shellfixture.h"
+#include "ui/datagrid.h"
+#include "ui/datasetmodel.h"
+#include "ui/dateedit.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTableView>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -143,8 +148,36 @@ class TestSerino : public QObject
 
     static int remainingShown(TFrm_Giris_SeriNo& window) { return child<QSpinBox>(&window, "ed_miktar")->value(); }
 
+    static void showActive(QWidget* window)
+    {
+        window->show();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+
+    // Opens the editor of a grid cell with its first key and types the rest.
+    static void typeIntoCell(ui::DataGrid* grid, int row, const char* field, const QString& text)
+    {
+        grid->dataSet()->setCurrentRow(row);
+        grid->setCurrentColumn(grid->columnIndex(QString::fromLatin1(field)));
+        QTableView* view = grid->bandView(ui::Band::Middle);
+        view->setFocus();
+        QTest::keyClicks(view, text.left(1));
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != view);
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the view commits an editor closed by Enter when it is next idle
+        QCOMPARE(QApplication::focusWidget(), view);
+    }
+
 private slots:
-    void initTestCase() { TestDataFolder::initEngine(); }
+    void initTestCase()
+    {
+        TestDataFolder::initEngine();
+        // Typing in these tests never pauses long enough to start a search over.
+        QApplication::setKeyboardInputInterval(60 * 1000);
+    }
     void init()
     {
         m_shell = Shell::loggedIn({{QStringLiteral("ali"), QStringLiteral("x"), true, {}}});
@@ -230,6 +263,78 @@ private slots:
         }
         // Only the voucher's transaction sees them.
         QCOMPARE(scalar(QStringLiteral("select count(*) from serino")).toInt(), 0);
+    }
+
+    // "Miad :" and the grid's "Miad" take dates as typed; the box refuses a
+    // day the month does not have and generates nothing then.
+    void typedMiadReachesTheDatabase()
+    {
+        const qint64 stock = addStock(QStringLiteral("S1"));
+        startVoucher(1);
+        addLine(stock, QStringLiteral("3"));
+        TFrm_Giris_SeriNo window(m_shell->context);
+        showActive(&window);
+        auto* miad = child<ui::DateEdit>(&window, "ed_miad");
+        QCOMPARE(miad->date(), m_shell->context.today());
+
+        miad->setFocus();
+        miad->selectAll();
+        QTest::keyClicks(miad, QStringLiteral("31.02.2027"));
+        generate(window, QStringLiteral("A"), 1);
+        QVERIFY(miad->hasError());
+        QVERIFY(dm().Tbl_Giris_SeriNo->isEmpty());
+
+        miad->selectAll();
+        QTest::keyClicks(miad, QStringLiteral("150127"));
+        generate(window, QStringLiteral("A"), 1);
+        QVERIFY(!miad->hasError());
+        QCOMPARE(miad->text(), QStringLiteral("15.01.2027"));
+        QCOMPARE(editScalar(QStringLiteral("select miad from serino where serino = 'A'")), QVariant(QDate(2027, 1, 15)));
+
+        // Over the date in the grid, and into an empty cell.
+        QTest::keyClick(miad, Qt::Key_Delete);
+        generate(window, QStringLiteral("B"), 1);
+        QCOMPARE(editScalar(QStringLiteral("select count(*) from serino where serino = 'B' and miad is null")).toInt(), 1);
+        typeIntoCell(window.grid(), 0, "MIAD", QStringLiteral("05.03.2025"));
+        typeIntoCell(window.grid(), 1, "MIAD", QStringLiteral("15.01.2027"));
+        QCOMPARE(editScalar(QStringLiteral("select miad from serino where serino = 'A'")), QVariant(QDate(2025, 3, 5)));
+        QCOMPARE(editScalar(QStringLiteral("select miad from serino where serino = 'B'")), QVariant(QDate(2027, 1, 15)));
+    }
+
+    // Typing on an issued row searches: the row it finds is never edited by
+    // the keys that follow. The last column shows in stock and issued apart.
+    void typeAheadOnIssuedRowEditsNothing()
+    {
+        const qint64 stock = addStock(QStringLiteral("S1"));
+        startVoucher(1);
+        addLine(stock, QStringLiteral("3"));
+        TFrm_Giris_SeriNo window(m_shell->context);
+        showActive(&window);
+        generate(window, QStringLiteral("Z01"), 1);
+        generate(window, QStringLiteral("A0Z"), 2);
+        db::Query::exec(dm().IBDatabase, dm().Tr_Edit, QStringLiteral("update serino set cikis=1 where serino='Z01'"));
+        db::DataSet* rows = dm().Tbl_Giris_SeriNo;
+        rows->reopen();
+        rows->first();
+        ui::DataGrid* grid = window.grid();
+        grid->setCurrentColumn(grid->columnIndex(QStringLiteral("SERINO")));
+        QTableView* view = grid->bandView(ui::Band::Middle);
+        view->setFocus();
+        QVERIFY(grid->isReadOnly());  // the issued row is focused
+
+        QTest::keyClicks(view, QStringLiteral("HACK"));
+        QCOMPARE(rows->field(QStringLiteral("SERINO")).asString(), QStringLiteral("A0Z"));
+        QCOMPARE(QApplication::focusWidget(), view);
+        QCOMPARE(texts(rows, "SERINO"), (QStringList{"Z01", "A0Z", "A1A"}));
+        QCOMPARE(editScalar(QStringLiteral("select count(*) from serino where serino in ('Z01', 'A0Z', 'A1A')")).toInt(), 3);
+
+        const int cikis = grid->columnIndex(QStringLiteral("CIKIS"));
+        ui::DataSetModel* model = grid->model();
+        const auto icon = [&](int row) { return model->index(row, cikis).data(Qt::DecorationRole).value<QIcon>(); };
+        QVERIFY(!icon(0).isNull() && !icon(1).isNull());
+        QVERIFY(icon(0).cacheKey() != icon(1).cacheKey());
+        QCOMPARE(icon(1).cacheKey(), icon(2).cacheKey());
+        QVERIFY(model->index(0, cikis).data(Qt::DisplayRole).toString().isEmpty());
     }
 
     // "Ekle" adds nothing for an empty box or a number still in stock for the stock.

@@ -3,15 +3,18 @@
 #include "db/database.h"
 #include "db/dataset.h"
 #include "db/memtable.h"
+#include "db/query.h"
 #include "db/transaction.h"
 #include "memtables.h"
 #include "testdb.h"
 #include "ui/datagrid.h"
 #include "ui/datasetmodel.h"
+#include "ui/dateedit.h"
 #include "ui/scripteddialogs.h"
 #include "xls/xlsreader.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -65,6 +68,15 @@ QStringList captions(const DataGrid& grid)
     for (int i = 0; i < grid.columnCount(); ++i)
         list << grid.columnCaption(i);
     return list;
+}
+
+// Types into a cell: the first key opens the editor, the rest go to it.
+void typeIntoCell(QWidget* view, const QString& text)
+{
+    typeText(view, text.left(1));
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != view);
+    typeText(editor, text.mid(1));
 }
 
 void showActive(QWidget* w)
@@ -301,6 +313,167 @@ private slots:
         typeText(grid.view(), QStringLiteral("7"));
         QVERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
         QVERIFY(lines->value(1, 1).isNull());
+    }
+
+    // A date cell takes a date as typed when the edit ends; a refused one
+    // keeps its editor open, showing why, and the cell its value.
+    void dateCellTakesTypedDates_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("result");
+        QTest::addColumn<bool>("refused");
+
+        const QVariant empty;
+        const QVariant date(QDate(2024, 1, 2));
+        QTest::newRow("far year into an empty cell") << empty << "15.01.2027" << QVariant(QDate(2027, 1, 15)) << false;
+        QTest::newRow("over a date") << date << "05.03.2025" << QVariant(QDate(2025, 3, 5)) << false;
+        QTest::newRow("digits only") << date << "150127" << QVariant(QDate(2027, 1, 15)) << false;
+        QTest::newRow("31 February") << date << "31.02.2027" << date << true;
+    }
+    void dateCellTakesTypedDates()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, result);
+        QFETCH(bool, refused);
+
+        auto table = memTable({QStringLiteral("KOD"), QStringLiteral("MIAD")}, {{QStringLiteral("A1"), stored}});
+        DataGrid grid;
+        grid.setDataSet(table.get(),
+                        {gridColumn(QStringLiteral("KOD"), {}),
+                         gridColumn(QStringLiteral("MIAD"), {}, ColumnKind::Date).editableCell()},
+                        &m_money, &m_quantity);
+        showActive(&grid);
+        grid.setCurrentColumn(1);
+        grid.view()->setFocus();
+        typeIntoCell(grid.view(), typed);
+        auto* editor = qobject_cast<DateEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the view commits an editor closed by Enter when it is next idle
+        QCOMPARE(table->value(0, 1), result);
+        QCOMPARE(QApplication::focusWidget() == editor, refused);
+        if (refused) {
+            QVERIFY(editor->hasError());
+            QVERIFY(!editor->toolTip().isEmpty());
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QCOMPARE(table->value(0, 1), result);
+        }
+        QVERIFY(!qobject_cast<DateEdit*>(QApplication::focusWidget()));
+    }
+
+    // Delete empties a date cell's and a lookup cell's editor, and the cell.
+    void deleteEmptiesDateAndLookupCells()
+    {
+        attach();
+        Query::exec(m_db.get(), m_tr.get(), QStringLiteral("insert into depo (id, depo_adi) values (1, 'Ana Depo')"));
+        DataSet depots(m_db.get(), m_tr.get());
+        depots.setSelectSql(QStringLiteral("select * from depo order by id"));
+        depots.open();
+        auto table = memTable({QStringLiteral("MIAD"), QStringLiteral("DEPO_ID")},
+                              {{QDate(2024, 1, 2), qint64(1)}});
+        DataGrid grid;
+        grid.setDataSet(table.get(),
+                        {gridColumn(QStringLiteral("MIAD"), {}, ColumnKind::Date).editableCell(),
+                         gridColumn(QStringLiteral("DEPO_ID"), QStringLiteral("Depo"))
+                             .editableCell()
+                             .withLookup(&depots, QStringLiteral("ID"), QStringLiteral("DEPO_ADI"))},
+                        &m_money, &m_quantity);
+        showActive(&grid);
+        QCOMPARE(grid.model()->index(0, 1).data().toString(), QStringLiteral("Ana Depo"));
+        for (int column : {0, 1}) {
+            grid.setCurrentColumn(column);
+            grid.view()->setFocus();
+            QTest::keyClick(grid.view(), Qt::Key_F2);
+            QWidget* editor = QApplication::focusWidget();
+            QVERIFY(editor && editor != grid.view());
+            QTest::keyClick(editor, Qt::Key_Delete);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QVERIFY2(table->value(0, column).isNull(), qPrintable(table->value(0, column).toString()));
+        }
+        QVERIFY(grid.model()->index(0, 1).data().toString().isEmpty());
+    }
+
+    // A number editor starts with the company's decimals; closed unchanged, it
+    // leaves the value's own decimals alone.
+    void numberEditorUsesCompanyDecimals()
+    {
+        auto table = memTable({QStringLiteral("FIYAT")}, {{QVariant::fromValue(Decimal(123456789, 4))}});
+        DataGrid grid;
+        grid.setDataSet(table.get(), {gridColumn(QStringLiteral("FIYAT"), {}, ColumnKind::Money).editableCell()},
+                        &m_money, &m_quantity);
+        showActive(&grid);
+        grid.setCurrentColumn(0);
+        grid.view()->setFocus();
+        QTest::keyClick(grid.view(), Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("12.345,68"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(table->value(0, 0).value<Decimal>(), Decimal(123456789, 4));
+        QCOMPARE(table->value(0, 0).value<Decimal>().scale(), 4);
+
+        QTest::keyClick(grid.view(), Qt::Key_F2);
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        typeText(editor, QStringLiteral("7,5"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(table->value(0, 0).value<Decimal>(), Decimal(75, 1));
+    }
+
+    // Type-ahead only moves: keys typed while it searches never reach the
+    // editor of the row it found, even when that row may be edited.
+    void typeAheadNeverEdits_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("HACK") << "HACK" << "A0Z";
+        QTest::newRow("AX") << "AX" << "A0Z";
+        QTest::newRow("B then refused keys") << "BQQ" << "B00";
+    }
+    void typeAheadNeverEdits()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, current);
+        // Row 0 has gone out and is read-only; the others may be edited.
+        auto table = memTable({QStringLiteral("SERINO"), QStringLiteral("CIKIS")},
+                              {{QStringLiteral("Z01"), QStringLiteral("1")},
+                               {QStringLiteral("A0Z"), QStringLiteral("0")},
+                               {QStringLiteral("B00"), QStringLiteral("0")}});
+        table->setCurrentRow(0);
+        DataGrid grid;
+        grid.setDataSet(table.get(), {gridColumn(QStringLiteral("SERINO"), {}).editableCell(),
+                                      gridColumn(QStringLiteral("CIKIS"), {})},
+                        &m_money, &m_quantity);
+        const auto followRow = [&] { grid.setReadOnly(table->value(QStringLiteral("CIKIS")).toString() == u'1'); };
+        connect(&grid, &DataGrid::currentRowChanged, &grid, followRow);
+        followRow();
+        showActive(&grid);
+        grid.setCurrentColumn(0);
+        grid.view()->setFocus();
+        QVERIFY(grid.isReadOnly());  // else the first key would rightly edit row 0
+
+        typeText(grid.view(), typed);
+        QCOMPARE(table->value(QStringLiteral("SERINO")).toString(), current);
+        QVERIFY(!grid.isReadOnly());
+        QCOMPARE(QApplication::focusWidget(), grid.view());
+        table->fetchAll();
+        QStringList numbers;
+        for (int row = 0; row < table->rowCount(); ++row)
+            numbers << table->value(row, 0).toString();
+        QCOMPARE(numbers, (QStringList{"Z01", "A0Z", "B00"}));
+
+        // After a move, a key on the row found starts its editor as usual.
+        QTest::keyClick(grid.view(), Qt::Key_Down);
+        QTest::keyClick(grid.view(), Qt::Key_Up);
+        typeText(grid.view(), QStringLiteral("Y"));
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
     }
 
     void filtersKeepDataSetRowInStep()

@@ -11,6 +11,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QDateTime>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -72,6 +75,9 @@ private slots:
         QTest::newRow("date time") << ColumnKind::DateTime << QVariant(moment) << "05.03.2024 08:09:10" << -1;
         QTest::newRow("password") << ColumnKind::Password << QVariant(QStringLiteral("gizli")) << "*****" << -1;
         QTest::newRow("turkish text") << ColumnKind::Text << QVariant(QStringLiteral("Çığ İşçi")) << "Çığ İşçi" << -1;
+        QTest::newRow("number under a text column")
+            << ColumnKind::Text << QVariant::fromValue(Decimal(15000, 4)) << "1,5" << -1;
+        QTest::newRow("icon: no text") << ColumnKind::Icon << QVariant(QStringLiteral("1")) << "" << -1;
         QTest::newRow("check true") << ColumnKind::Check << QVariant(QStringLiteral("True")) << "" << int(Qt::Checked);
         QTest::newRow("check false") << ColumnKind::Check << QVariant(QStringLiteral("False")) << "" << int(Qt::Unchecked);
         QTest::newRow("check empty") << ColumnKind::Check << QVariant() << "" << int(Qt::Unchecked);
@@ -95,6 +101,75 @@ private slots:
         QCOMPARE(check.isValid() ? check.toInt() : -1, checkState);
         const auto align = cell.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
         QCOMPARE(bool(align & Qt::AlignRight), DataSetModel::isNumeric(kind));
+    }
+
+    // A number column of the decimals each value needs, and the text its
+    // editor starts with; money and quantities edit with the company's decimals.
+    void numbersShownAndEdited_data()
+    {
+        QTest::addColumn<ColumnKind>("kind");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("editor");
+
+        const int asNeeded = GridColumn::ValueDecimals;
+        QTest::newRow("whole rate") << ColumnKind::Number << asNeeded << QVariant::fromValue(Decimal(180000, 4)) << "18" << "18";
+        QTest::newRow("decimal rate") << ColumnKind::Number << asNeeded << QVariant::fromValue(Decimal(15000, 4)) << "1,5" << "1,5";
+        QTest::newRow("grouped") << ColumnKind::Number << asNeeded << QVariant::fromValue(Decimal(12342500, 4))
+                                 << "1.234,25" << "1.234,25";
+        QTest::newRow("whole number") << ColumnKind::Number << asNeeded << QVariant(qint64(7)) << "7" << "7";
+        QTest::newRow("money of four decimals") << ColumnKind::Money << 2 << QVariant::fromValue(Decimal(123456789, 4))
+                                                << "12.345,68 " << "12.345,68";
+        QTest::newRow("quantity") << ColumnKind::Quantity << 2 << QVariant::fromValue(Decimal(50000, 4)) << "5,000 "
+                                  << "5,000";
+        QTest::newRow("fixed decimals") << ColumnKind::Number << 2 << QVariant::fromValue(Decimal(15000, 4)) << "1,50"
+                                        << "1,50";
+        QTest::newRow("empty") << ColumnKind::Money << 2 << QVariant() << "" << "";
+    }
+    void numbersShownAndEdited()
+    {
+        QFETCH(ColumnKind, kind);
+        QFETCH(int, decimals);
+        QFETCH(QVariant, value);
+        QFETCH(QString, display);
+        QFETCH(QString, editor);
+
+        auto table = memTable({QStringLiteral("V")}, {{value}});
+        DataSetModel model;
+        tester(&model);
+        model.setDataSet(table.get(), {gridColumn(QStringLiteral("V"), {}, kind).withDecimals(decimals)}, &m_money,
+                         &m_quantity);
+        QCOMPARE(model.index(0, 0).data().toString(), display);
+        QCOMPARE(model.editorText(0, 0), editor);
+    }
+
+    void iconColumn()
+    {
+        auto table = memTable({QStringLiteral("CIKIS")}, {{QStringLiteral("0")}, {QStringLiteral("1")}, {QVariant()}});
+        QPixmap red(8, 8);
+        red.fill(Qt::red);
+        QPixmap green(8, 8);
+        green.fill(Qt::green);
+        DataSetModel model;
+        tester(&model);
+        model.setDataSet(table.get(),
+                         {gridColumn(QStringLiteral("CIKIS"), {}, ColumnKind::Icon)
+                              .withIcon(QStringLiteral("0"), QIcon(green), QStringLiteral("Stokta"))
+                              .withIcon(QStringLiteral("1"), QIcon(red), QStringLiteral("Çıktı"))},
+                         &m_money, &m_quantity);
+        const auto pixel = [&](int row) {
+            const QIcon icon = model.index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+            return icon.isNull() ? QColor() : icon.pixmap(8, 8).toImage().pixelColor(4, 4);
+        };
+        QCOMPARE(pixel(0), QColor(Qt::green));
+        QCOMPARE(pixel(1), QColor(Qt::red));
+        QVERIFY(!pixel(2).isValid());
+        for (int row = 0; row < 3; ++row)
+            QVERIFY(model.index(row, 0).data(Qt::DisplayRole).toString().isEmpty());
+        // Searches, filters and exports read the tip.
+        QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Çıktı"));
+        QCOMPARE(model.displayText(0, 0), QStringLiteral("Stokta"));
     }
 
     void formatChangeRedrawsEveryCell()

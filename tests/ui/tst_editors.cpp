@@ -5,12 +5,14 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "testdb.h"
+#include "ui/dateedit.h"
 #include "ui/enterastab.h"
 #include "ui/fieldbinding.h"
 #include "ui/formats.h"
 #include "ui/lookupbox.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -164,6 +166,11 @@ private slots:
         own.setDisplayFormat(QStringLiteral("yyyy"));
         own.ensurePolished();
         QCOMPARE(own.text(), QStringLiteral("2024"));
+        // A format of its own that happens to be the locale's short one stays.
+        QTimeEdit hoursAndMinutes(QTime(23, 59, 58));
+        Formats::setOwnDisplayFormat(&hoursAndMinutes, QStringLiteral("HH:mm"));
+        hoursAndMinutes.ensurePolished();
+        QCOMPARE(hoursAndMinutes.text(), QStringLiteral("23:59"));
     }
 
     void lineEditWritesTheField_data()
@@ -319,6 +326,126 @@ private slots:
 
         criteria.setValue(QStringLiteral("TARIH"), QVariant());
         QCOMPARE(date.text(), QStringLiteral(" "));
+    }
+
+    // A time box of hours and minutes stores no seconds.
+    void shortTimeStoresNoSeconds()
+    {
+        db::MemTable criteria(criteriaFields());
+        QTimeEdit time;
+        Formats::setOwnDisplayFormat(&time, QStringLiteral("HH:mm"));
+        FieldBinding::bind(&time, &criteria, QStringLiteral("SAAT"));
+        time.setTime(QTime(10, 15, 42));
+        QTest::keyClick(&time, Qt::Key_Return);
+        QCOMPARE(describe(criteria.value(QStringLiteral("SAAT"))), QStringLiteral("QTime 10:15:00.000"));
+    }
+
+    // What typing into a bound date box leaves in the field and the box.
+    void dateEditTyping_data()
+    {
+        QTest::addColumn<QVariant>("stored");  // before typing
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("result");   // the field afterwards
+        QTest::addColumn<QString>("shown");    // the box afterwards
+        QTest::addColumn<bool>("refused");
+
+        const QVariant empty;
+        const QVariant date(QDate(2024, 1, 2));
+        QTest::newRow("full date into an empty box") << empty << "05.03.2025" << "QDate 2025-03-05" << "05.03.2025" << false;
+        QTest::newRow("over a date") << date << "05.03.2025" << "QDate 2025-03-05" << "05.03.2025" << false;
+        QTest::newRow("far year into an empty box") << empty << "15.01.2027" << "QDate 2027-01-15" << "15.01.2027" << false;
+        QTest::newRow("digits only") << date << "15012027" << "QDate 2027-01-15" << "15.01.2027" << false;
+        QTest::newRow("short forms") << date << "5.3.25" << "QDate 2025-03-05" << "05.03.2025" << false;
+        QTest::newRow("emptied") << date << "" << "null" << "" << false;
+        QTest::newRow("31 February refused") << date << "31.02.2027" << "QDate 2024-01-02" << "31.02.2027" << true;
+        QTest::newRow("letters refused") << empty << "yarin" << "null" << "yarin" << true;
+    }
+    void dateEditTyping()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, result);
+        QFETCH(QString, shown);
+        QFETCH(bool, refused);
+
+        db::MemTable criteria(criteriaFields());
+        criteria.setValue(QStringLiteral("TARIH"), stored);
+        QWidget window;
+        auto* date = new DateEdit(&window);
+        auto* next = new QLineEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(date);
+        layout->addWidget(next);
+        FieldBinding::bind(date, &criteria, QStringLiteral("TARIH"));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClicks(date, typed);
+        if (typed.isEmpty())
+            QTest::keyClick(date, Qt::Key_Backspace);
+        // Nothing is taken while typing.
+        QCOMPARE(date->text(), typed);
+        QCOMPARE(criteria.value(QStringLiteral("TARIH")), stored);
+        next->setFocus();  // the edit ends when the focus leaves
+        QTRY_VERIFY(next->hasFocus());
+        QCOMPARE(describe(criteria.value(QStringLiteral("TARIH"))), result);
+        QCOMPARE(date->text(), shown);
+        QCOMPARE(date->hasError(), refused);
+        QCOMPARE(date->toolTip().isEmpty(), !refused);
+    }
+
+    void dateEditKeysAndCalendar()
+    {
+        db::MemTable criteria(criteriaFields());
+        DateEdit date;
+        date.setToday([] { return QDate(2026, 12, 13); });
+        FieldBinding::bind(&date, &criteria, QStringLiteral("TARIH"));
+        date.show();
+
+        // An empty box's calendar opens at today; a pick is stored.
+        date.showCalendar();
+        QCalendarWidget* calendar = date.calendar();
+        QVERIFY(calendar);
+        QCOMPARE(calendar->selectedDate(), QDate(2026, 12, 13));
+        QCOMPARE(calendar->yearShown(), 2026);
+        emit calendar->activated(QDate(2026, 12, 20));
+        QVERIFY(!date.calendar());
+        QCOMPARE(describe(criteria.value(QStringLiteral("TARIH"))), QStringLiteral("QDate 2026-12-20"));
+        QCOMPARE(date.text(), QStringLiteral("20.12.2026"));
+
+        // Enter takes what was typed; a date of this year may be typed short.
+        date.selectAll();
+        QTest::keyClicks(&date, QStringLiteral("5.3"));
+        QTest::keyClick(&date, Qt::Key_Return);
+        QCOMPARE(describe(criteria.value(QStringLiteral("TARIH"))), QStringLiteral("QDate 2026-03-05"));
+
+        // The calendar opens at the box's date.
+        QTest::keyClick(&date, Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(date.calendar());
+        QCOMPARE(date.calendar()->selectedDate(), QDate(2026, 3, 5));
+        QTest::keyClick(date.calendar(), Qt::Key_Escape);
+        QVERIFY(!date.calendar());
+
+        // Delete empties the box and the field.
+        QTest::keyClick(&date, Qt::Key_Delete);
+        QVERIFY(date.text().isEmpty());
+        QVERIFY(criteria.value(QStringLiteral("TARIH")).isNull());
+
+        // A box that must hold a date refuses to be emptied.
+        criteria.setValue(QStringLiteral("TARIH"), QDate(2025, 1, 1));
+        date.setAllowEmpty(false);
+        QTest::keyClick(&date, Qt::Key_Delete);
+        date.selectAll();
+        QTest::keyClick(&date, Qt::Key_Backspace);
+        QTest::keyClick(&date, Qt::Key_Return);
+        QVERIFY(date.hasError());
+        QCOMPARE(describe(criteria.value(QStringLiteral("TARIH"))), QStringLiteral("QDate 2025-01-01"));
+        // The stored value shown again drops the refused text.
+        criteria.setValue(QStringLiteral("TARIH"), QDate(2025, 2, 1));
+        QVERIFY(!date.hasError());
+        QCOMPARE(date.text(), QStringLiteral("01.02.2025"));
     }
 
     void memoWritesWhenLeft()
