@@ -7,6 +7,7 @@
 #include "testdb.h"
 
 #include <QFileInfo>
+#include <QDir>
 #include <QTest>
 
 using namespace kesif;
@@ -20,7 +21,7 @@ class TestCompanyFiles : public QObject
     {
         db::Database database;
         database.setName(path);
-        database.setPassword(QStringLiteral("brightoak"));
+        database.setPassword(QString());
         database.open();
         db::Transaction tr(&database);
         return db::Query::scalar(&database, &tr, QStringLiteral("select count(*) from tanimlar")).toLongLong();
@@ -50,16 +51,15 @@ private slots:
         // engine: backup of the template, restore under the new name.
         TestDataFolder folder;
         const QString target = folder.path() + QStringLiteral("/2024_10_00_00.Fdb");
-        db::copyDatabaseThroughServices(QString(), folder.templatePath(),
-                                        folder.path() + QStringLiteral("/Bos_Data/DATA.fbk"), target,
-                                        QStringLiteral("SYSDBA"), QStringLiteral("brightoak"));
+        db::copyDatabaseThroughServices(QString(), folder.templatePath(), target, QStringLiteral("SYSDBA"), QString());
         QCOMPARE(settingsRows(target), 1);
+        // No backup file is left on the server for others to read.
+        QCOMPARE(QDir(folder.path() + QStringLiteral("/Bos_Data")).entryList(QDir::Files),
+                 QStringList{QStringLiteral("DATA.FDB")});
         // A second restore onto the same name is refused, not an overwrite.
         QVERIFY_THROWS_EXCEPTION(db::DbError,
-                                 db::copyDatabaseThroughServices(QString(), folder.templatePath(),
-                                                                 folder.path() + QStringLiteral("/Bos_Data/DATA.fbk"),
-                                                                 target, QStringLiteral("SYSDBA"),
-                                                                 QStringLiteral("brightoak")));
+                                 db::copyDatabaseThroughServices(QString(), folder.templatePath(), target,
+                                                                 QStringLiteral("SYSDBA"), QString()));
         QCOMPARE(settingsRows(target), 1);
     }
 };

@@ -70,7 +70,7 @@ public:
     {
         db::Database reg;
         reg.setName(folder.registryPath());
-        reg.setPassword(QStringLiteral("brightoak"));
+        reg.setPassword(QString());
         reg.open();
         db::Transaction tr(&reg);
         db::Query::exec(&reg, &tr, sql, params);
@@ -81,7 +81,7 @@ public:
     {
         db::Database reg;
         reg.setName(folder.registryPath());
-        reg.setPassword(QStringLiteral("brightoak"));
+        reg.setPassword(QString());
         reg.open();
         db::Transaction tr(&reg);
         return db::Query::scalar(&reg, &tr, sql);
