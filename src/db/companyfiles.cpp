@@ -7,9 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-#include <vector>
-
 #include <firebird/Interface.h>
 #include <ibase.h>
 
@@ -19,91 +16,26 @@ using namespace Firebird;
 
 namespace {
 
-unsigned read16(const unsigned char* p)
-{
-    return unsigned(p[0]) | (unsigned(p[1]) << 8);
-}
-
-// A backup written to the service's standard output, gathered here: the
-// backup never becomes a file on the server, where others could read it.
-QByteArray backupToMemory(IService* service, ThrowStatusWrapper* status, IXpbBuilder* spb)
+// Runs one service action and waits until the server has finished it.
+void runService(IService* service, ThrowStatusWrapper* status, IXpbBuilder* spb)
 {
     service->start(status, spb->getBufferLength(status), spb->getBuffer(status));
-    const unsigned char items[] = {isc_info_svc_to_eof};
-    QByteArray data;
-    std::vector<unsigned char> out(65536);
-    for (bool more = true; more;) {
-        service->query(status, 0, nullptr, sizeof items, items, unsigned(out.size()), out.data());
-        more = false;
-        for (const unsigned char* p = out.data(); p < out.data() + out.size() && *p != isc_info_end;) {
-            const unsigned char tag = *p++;
-            if (tag == isc_info_svc_to_eof) {
-                const unsigned length = read16(p);
-                p += 2;
-                data.append(reinterpret_cast<const char*>(p), length);
-                p += length;
-                if (length > 0)
-                    more = true;
-            } else if (tag == isc_info_truncated || tag == isc_info_data_not_ready) {
-                more = true;
-            } else {
-                break;
-            }
-        }
-    }
-    return data;
-}
-
-// A restore that reads the backup from the service's standard input, fed from
-// memory in the pieces the service asks for.
-void restoreFromMemory(IService* service, ThrowStatusWrapper* status, IXpbBuilder* spb, const QByteArray& data)
-{
-    service->start(status, spb->getBufferLength(status), spb->getBuffer(status));
-    const unsigned char items[] = {isc_info_svc_stdin, isc_info_svc_line};
-    std::vector<unsigned char> out(4096);
-    std::vector<unsigned char> send;
-    qsizetype offset = 0;
-    unsigned requested = 0;
-    for (bool more = true; more;) {
-        send.clear();
-        if (requested > 0) {
-            const unsigned chunk = unsigned(std::min<qsizetype>({qsizetype(requested), data.size() - offset, 32000}));
-            send.push_back(isc_info_svc_line);
-            send.push_back(static_cast<unsigned char>(chunk & 0xFF));
-            send.push_back(static_cast<unsigned char>(chunk >> 8));
-            send.insert(send.end(), data.constData() + offset, data.constData() + offset + chunk);
-            send.push_back(isc_info_end);
-            offset += chunk;
-        }
-        service->query(status, unsigned(send.size()), send.empty() ? nullptr : send.data(), sizeof items, items,
-                       unsigned(out.size()), out.data());
-        more = false;
-        requested = 0;
-        for (const unsigned char* p = out.data(); p < out.data() + out.size() && *p != isc_info_end;) {
-            const unsigned char tag = *p++;
-            if (tag == isc_info_svc_stdin) {
-                requested = unsigned(isc_portable_integer(p, 4));
-                p += 4;
-                if (requested > 0)
-                    more = true;
-            } else if (tag == isc_info_svc_line) {
-                const unsigned length = read16(p);
-                p += 2 + length;
-                if (length > 0)
-                    more = true;
-            } else if (tag == isc_info_truncated || tag == isc_info_data_not_ready) {
-                more = true;
-            } else {
-                break;
-            }
-        }
+    const unsigned char items[] = {isc_info_svc_line};
+    unsigned char out[4096];
+    for (;;) {
+        service->query(status, 0, nullptr, sizeof items, items, sizeof out, out);
+        if (out[0] != isc_info_svc_line)
+            break;
+        const unsigned length = unsigned(out[1]) | (unsigned(out[2]) << 8);
+        if (length == 0)
+            break;  // the action's output has ended
     }
 }
 
 } // namespace
 
-void copyDatabaseThroughServices(const QString& host, const QString& source, const QString& target,
-                                 const QString& user, const QString& password)
+void copyDatabaseThroughServices(const QString& host, const QString& source, const QString& backupFile,
+                                 const QString& target, const QString& user, const QString& password)
 {
     ThrowStatusWrapper status(Engine::master()->getStatus());
     IUtil* util = Engine::util();
@@ -131,15 +63,15 @@ void copyDatabaseThroughServices(const QString& host, const QString& source, con
         backup = util->getXpbBuilder(&status, IXpbBuilder::SPB_START, nullptr, 0);
         backup->insertTag(&status, isc_action_svc_backup);
         backup->insertString(&status, isc_spb_dbname, source.toUtf8().constData());
-        backup->insertString(&status, isc_spb_bkp_file, "stdout");
-        const QByteArray data = backupToMemory(service, &status, backup);
+        backup->insertString(&status, isc_spb_bkp_file, backupFile.toUtf8().constData());
+        runService(service, &status, backup);
 
         restore = util->getXpbBuilder(&status, IXpbBuilder::SPB_START, nullptr, 0);
         restore->insertTag(&status, isc_action_svc_restore);
-        restore->insertString(&status, isc_spb_bkp_file, "stdin");
+        restore->insertString(&status, isc_spb_bkp_file, backupFile.toUtf8().constData());
         restore->insertString(&status, isc_spb_dbname, target.toUtf8().constData());
         restore->insertInt(&status, isc_spb_options, isc_spb_res_create);
-        restoreFromMemory(service, &status, restore, data);
+        runService(service, &status, restore);
 
         service->detach(&status);
         service = nullptr;
@@ -174,8 +106,8 @@ void copyCompanyTemplate(const DbSettings& settings, const QString& base)
     const QString host = settings.dataFolder.left(colon);
     const QString folder = settings.dataFolder.mid(colon + 1);
     copyDatabaseThroughServices(host, folder + QStringLiteral("/Bos_Data/DATA.FDB"),
-                                folder + QLatin1Char('/') + base + QStringLiteral(".Fdb"), settings.dbUser,
-                                settings.dbPassword);
+                                folder + QStringLiteral("/Bos_Data/DATA.fbk"), folder + QLatin1Char('/') + base + QStringLiteral(".Fdb"),
+                                settings.dbUser, settings.dbPassword);
 }
 
 } // namespace kesif::db

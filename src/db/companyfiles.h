@@ -15,11 +15,10 @@ namespace kesif::db {
 // Throws DbError when the copy cannot be made; nothing is left behind then.
 void copyCompanyTemplate(const DbSettings& settings, const QString& base);
 
-// Backup of `source` restored into `target`, both paths as the server sees
-// them, through the services manager of `host` ("" for the embedded engine of
-// this process). The backup travels through this process's memory, never as a
-// file on the server.
-void copyDatabaseThroughServices(const QString& host, const QString& source, const QString& target,
-                                 const QString& user, const QString& password);
+// Backup of `source` into `backupFile` and restore into `target`, all paths as
+// the server sees them, through the services manager of `host` ("" for the
+// embedded engine of this process).
+void copyDatabaseThroughServices(const QString& host, const QString& source, const QString& backupFile,
+                                 const QString& target, const QString& user, const QString& password);
 
 } // namespace kesif::db

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +78,15 @@ int shareChild(const QString& root, const QString& lock, const QString& path, co
     return 0;
 }
 
+// The row both sides of a conflict change (the template has no units).
+void addUnit(const QString& path)
+{
+    auto db = attach(path);
+    Transaction tr(db.get());
+    Query::exec(db.get(), &tr, QStringLiteral("insert into birim (id, birim) values (1, 'adet')"));
+    tr.commit();
+}
+
 bool run(const QString& program, const QStringList& args)
 {
     QProcess p;
@@ -125,6 +135,7 @@ private slots:
         if (kind == QLatin1String("login") && server.isEmpty())
             QSKIP("A wrong password needs a Firebird server: set KESIF_TEST_SERVER_DB=host:/path/db.fdb");
         const QString company = m_folder->addCompany();
+        addUnit(company);
         auto db = attach(company);
         Transaction tr(db.get());
         const QString longText(51, u'x');
@@ -299,7 +310,9 @@ private slots:
         QVERIFY(run(QStringLiteral("chgrp"), {group, shared.path()}));
         QVERIFY(run(QStringLiteral("chmod"), {QStringLiteral("2770"), shared.path()}));
         const QString database = shared.path() + QStringLiteral("/DATA.Fdb");
-        QVERIFY(QFile::copy(m_folder->addCompany(), database));
+        const QString company = m_folder->addCompany();
+        addUnit(company);
+        QVERIFY(QFile::copy(company, database));
         QVERIFY(run(QStringLiteral("chgrp"), {group, database}));
         QVERIFY(run(QStringLiteral("chmod"), {QStringLiteral("0660"), database}));
         // The program, where both users may run it.
@@ -313,6 +326,10 @@ private slots:
                                shared.path() + QStringLiteral("/root-") + user, lock, database, mode};
         };
         QProcess first;
+        const auto stopFirst = qScopeGuard([&] {
+            first.kill();
+            first.waitForFinished();
+        });
         first.start(QStringLiteral("runuser"), asUser(users[0], QStringLiteral("hold")));
         QVERIFY(first.waitForStarted());
         QVERIFY(first.waitForReadyRead(60000));
