@@ -28,6 +28,25 @@ install_packages() {
   fi
 }
 
+# Several operating-system users of one PC open the same data folder with the
+# embedded engine: their engines meet in one lock folder, which the group
+# "kesifstok" shares (setgid, mode 2770). The user running this joins the
+# group (effective from the next login).
+setup_shared_lock() {
+  local lock=${KESIF_FIREBIRD_LOCK:-/var/tmp/kesifstok-lock}
+  local user=${SUDO_USER:-$(id -un)}
+  getent group kesifstok >/dev/null || as_root groupadd kesifstok
+  if [ "$user" != root ] && ! id -nG "$user" | tr ' ' '\n' | grep -qx kesifstok; then
+    as_root usermod -aG kesifstok "$user"
+    echo "$user kesifstok grubuna eklendi; başka kullanıcılar için: usermod -aG kesifstok <kullanıcı>"
+  fi
+  as_root mkdir -p "$lock"
+  # Owned by this user, so it works before the new group membership does.
+  if [ "$user" != root ] && [ "$(stat -c %U "$lock")" = root ]; then as_root chown "$user" "$lock"; fi
+  as_root chgrp kesifstok "$lock"
+  as_root chmod 2770 "$lock"
+}
+
 build() {
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$BUILD_DIR" --parallel "$(nproc)"

@@ -10,6 +10,7 @@
 #include "db/engine.h"
 #include "app/shellnavigator.h"
 #include "ui/application.h"
+#include "ui/command.h"
 #include "ui/dialogs.h"
 
 #include <memory>
@@ -26,18 +27,18 @@ int main(int argc, char** argv)
         // Before the client library starts: the embedded engine shares databases between processes.
         db::Engine::prepareEmbedded();
     } catch (const db::DbError& e) {
-        ui::Dialogs::showError(nullptr, e.message());
+        ui::showDbError(nullptr, e);
         return 1;
     }
 
+    KeychainSecretStore secrets;
     // No data folder yet: set one up instead of an empty login.
-    if (DbSettings::read(programFolder).dataFolder.isEmpty()) {
-        TFrm_Ilk_Kurulum setup(programFolder);
+    if (DbSettings::read(programFolder, &secrets).dataFolder.isEmpty()) {
+        TFrm_Ilk_Kurulum setup(programFolder, &secrets);
         if (setup.exec() != QDialog::Accepted)
             return 0;
     }
 
-    KeychainSecretStore secrets;
     int result = 0;
     {
         // The data modules live until the program ends; closing them commits what is open.

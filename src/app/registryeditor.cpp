@@ -96,6 +96,7 @@ void RegistryEditor::startEditing(const QString& field)
     m_cancel->setEnabled(true);
     m_close->setEnabled(false);
     m_properties->editRow(m_properties->rowOf(field));
+    editingStarted();
 }
 
 void RegistryEditor::finishEditing()

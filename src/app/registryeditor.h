@@ -62,6 +62,8 @@ protected:
     virtual bool checkBeforeSave() = 0;
     // Work between the checks and the commit (for example the new company's database).
     virtual bool prepareSave() { return true; }
+    // The definition page has just opened on the current row for editing.
+    virtual void editingStarted() {}
     // The save failed after prepareSave(): undo what it made.
     virtual void saveFailed() {}
     // The window's closing condition (a message and false keeps it open).

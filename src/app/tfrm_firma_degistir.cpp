@@ -42,7 +42,7 @@ void TFrm_Firma_Degistir::showEvent(QShowEvent* event)
 
 void TFrm_Firma_Degistir::FormShow()
 {
-    m_settings = DbSettings::read(m_context.programFolder);
+    m_settings = DbSettings::read(m_context.programFolder, m_context.secrets);
     db::DataSet* companies = m_context.firma->Tbl_Firmalar;
     db::DataSet* users = m_context.firma->Tbl_Kullanicilar;
     m_companyId = companies->isOpen() ? companies->value(QStringLiteral("ID")) : QVariant();
@@ -76,15 +76,18 @@ void TFrm_Firma_Degistir::bt_tamamClick()
         dm->connectCompany(m_settings, dataYol);
     } catch (const db::DbError& e) {
         // The chosen database cannot be opened: back to the company we came from.
-        QString text = e.message();
+        QString text = e.userMessage();
+        QString details = e.details();
         restoreCurrentRows();
         try {
             dm->connectCompany(m_settings, m_companyDataYol);
             text += QStringLiteral("\n\nÖnceki firmaya yeniden bağlanıldı.");
         } catch (const db::DbError& again) {
-            text += QStringLiteral("\n\n") + again.message();
+            text += QStringLiteral("\n\n") + again.userMessage();
+            if (!again.details().isEmpty())
+                details += (details.isEmpty() ? QString() : QStringLiteral("\n\n")) + again.details();
         }
-        ui::Dialogs::showError(this, text);
+        ui::Dialogs::showError(this, text, details);
         if (dm->IBDatabase->isOpen()) {
             dm->Tbl_Tanimlar->open();
             dm->Para_Ondalik();

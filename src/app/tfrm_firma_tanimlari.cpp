@@ -69,7 +69,7 @@ TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(AppContext& context, QWidget* parent)
                      {QStringLiteral("Firma Bilgisi"), QStringLiteral("Firma Listesi"),
                       QStringLiteral("Firma Tanımları"), QStringLiteral("Uyarı : Firma Kodunu boş bırakmayınız.")},
                      companyColumns(), companyRows(), parent)
-    , m_settings(DbSettings::read(context.programFolder))
+    , m_settings(DbSettings::read(context.programFolder, context.secrets))
 {
     setObjectName(QStringLiteral("Frm_Firma_Tanimlari"));
     ui::onClick(addListButton(QStringLiteral("Firma Ekle"), QStringLiteral("bt_firma_ekle")), [this] { bt_firma_ekleClick(); });
@@ -118,7 +118,7 @@ bool TFrm_Firma_Tanimlari::prepareSave()
     try {
         db::copyCompanyTemplate(m_settings, base);
     } catch (const db::DbError& e) {
-        ui::Dialogs::showError(this, e.message());
+        ui::showDbError(this, e);
         return false;
     }
     if (local)

@@ -45,7 +45,7 @@ void TFrm_Giris::showEvent(QShowEvent* event)
 void TFrm_Giris::FormShow()
 {
     // 1. Where the databases are.
-    m_settings = DbSettings::read(m_context.programFolder);
+    m_settings = DbSettings::read(m_context.programFolder, m_context.secrets);
     // 2-3. The registry and its companies. A registry that cannot be opened is
     // reported; the window then opens without companies or remembered entries.
     try {
@@ -54,7 +54,7 @@ void TFrm_Giris::FormShow()
         m_context.firma->Tbl_Firmalar->open();
         m_form->fillCompanies(*m_context.firma);
     } catch (const db::DbError& e) {
-        ui::Dialogs::showError(this, e.message());
+        ui::showDbError(this, e);
         return;
     }
     // 4. The remembered entries, whatever "ANIMSA" says.
@@ -82,7 +82,7 @@ void TFrm_Giris::bt_tamamClick()
         const QString dataYol = m_context.firma->Tbl_Firmalar->field(QStringLiteral("DATA_YOL")).asString();
         m_context.dm->connectCompany(m_settings, dataYol);
     } catch (const db::DbError& e) {
-        ui::Dialogs::showError(this, e.message());
+        ui::showDbError(this, e);
         return;
     }
     // 8. The main window.

@@ -19,15 +19,18 @@
 
 namespace kesif {
 
-TFrm_Ilk_Kurulum::TFrm_Ilk_Kurulum(const QString& programFolder, QWidget* parent)
+TFrm_Ilk_Kurulum::TFrm_Ilk_Kurulum(const QString& programFolder, SecretStore* secrets, QWidget* parent)
     : QDialog(parent)
     , m_programFolder(programFolder)
+    , m_secrets(secrets)
     , m_folder(new QLineEdit(QDir::homePath() + QStringLiteral("/KesifStok/Veri"), this))
     , m_code(new QLineEdit(QStringLiteral("01"), this))
     , m_title(new QLineEdit(this))
     , m_user(new QLineEdit(QStringLiteral("admin"), this))
     , m_password(new QLineEdit(this))
     , m_passwordAgain(new QLineEdit(this))
+    , m_serverUser(new QLineEdit(QString::fromLatin1(DbSettings::DefaultUser), this))
+    , m_serverPassword(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("Frm_Ilk_Kurulum"));
     setWindowTitle(QStringLiteral("ORKAM Keşif Stok - İlk Kurulum"));
@@ -37,6 +40,9 @@ TFrm_Ilk_Kurulum::TFrm_Ilk_Kurulum(const QString& programFolder, QWidget* parent
     m_user->setObjectName(QStringLiteral("ed_kullanici_adi"));
     m_password->setObjectName(QStringLiteral("ed_sifre"));
     m_passwordAgain->setObjectName(QStringLiteral("ed_sifre_tekrar"));
+    m_serverUser->setObjectName(QStringLiteral("ed_sunucu_kullanici"));
+    m_serverPassword->setObjectName(QStringLiteral("ed_sunucu_sifre"));
+    m_serverPassword->setEchoMode(QLineEdit::Password);
     m_password->setEchoMode(QLineEdit::Password);
     m_passwordAgain->setEchoMode(QLineEdit::Password);
 
@@ -52,6 +58,8 @@ TFrm_Ilk_Kurulum::TFrm_Ilk_Kurulum(const QString& programFolder, QWidget* parent
     folderRow->addWidget(browse);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Veri Klasörü :"), folderRow);
+    form->addRow(QStringLiteral("Sunucu Kullanıcısı :"), m_serverUser);
+    form->addRow(QStringLiteral("Sunucu Şifresi :"), m_serverPassword);
     form->addRow(QStringLiteral("Firma Kodu :"), m_code);
     form->addRow(QStringLiteral("Firma Ünvanı :"), m_title);
     form->addRow(QStringLiteral("Yönetici Kullanıcı Adı :"), m_user);
@@ -74,6 +82,18 @@ TFrm_Ilk_Kurulum::TFrm_Ilk_Kurulum(const QString& programFolder, QWidget* parent
     ui::onClick(cancel, [this] { reject(); });
     ui::onClick(browse, [this] { bt_klasorClick(); });
     ui::EnterAsTab::install(this);
+    connect(m_folder, &QLineEdit::textChanged, this, &TFrm_Ilk_Kurulum::folderChanged);
+    folderChanged();
+}
+
+void TFrm_Ilk_Kurulum::folderChanged()
+{
+    // The embedded engine signs in with a user name alone; only a server asks.
+    DbSettings settings;
+    settings.dataFolder = m_folder->text().trimmed();
+    const bool remote = settings.isRemote();
+    m_serverUser->setEnabled(remote);
+    m_serverPassword->setEnabled(remote);
 }
 
 void TFrm_Ilk_Kurulum::bt_klasorClick()
@@ -85,14 +105,22 @@ void TFrm_Ilk_Kurulum::bt_klasorClick()
 
 void TFrm_Ilk_Kurulum::bt_kurClick()
 {
-    DbSettings settings = DbSettings::read(m_programFolder);
+    DbSettings settings = DbSettings::read(m_programFolder, m_secrets);
     settings.dataFolder = m_folder->text().trimmed();
     if (settings.dataFolder.isEmpty()) {
         ui::Dialogs::warning(this, QStringLiteral("Veri klasörünü yazınız."));
         return;
     }
-    if (!settings.isRemote())
+    if (!settings.isRemote()) {
         settings.dataFolder = QDir::cleanPath(QFileInfo(settings.dataFolder).absoluteFilePath());
+    } else {
+        if (m_serverUser->text().trimmed().isEmpty() || m_serverPassword->text().isEmpty()) {
+            ui::Dialogs::warning(this, QStringLiteral("Sunucu kullanıcısını ve şifresini yazınız."));
+            return;
+        }
+        settings.dbUser = m_serverUser->text().trimmed();
+        settings.dbPassword = m_serverPassword->text();
+    }
     try {
         if (settings.isRemote() || QFileInfo::exists(settings.registryPath())) {
             // A data folder that exists: use it as it is, once its registry opens.
@@ -118,11 +146,17 @@ void TFrm_Ilk_Kurulum::bt_kurClick()
             db::addCompany(settings, m_code->text().trimmed(), m_title->text(), QDateTime::currentDateTime());
         }
     } catch (const db::DbError& e) {
-        ui::Dialogs::showError(this, e.message());
+        ui::showDbError(this, e);
         return;
     }
     if (!DbSettings::write(m_programFolder, settings.dataFolder)) {
         ui::Dialogs::showError(this, QStringLiteral("Ayar dosyası yazılamadı: ") + DbSettings::filePath(m_programFolder));
+        return;
+    }
+    if (settings.isRemote()
+        && !DbSettings::writeLogin(m_programFolder, m_secrets, settings.dbUser, settings.dbPassword)) {
+        ui::Dialogs::showError(this, QStringLiteral("Sunucu şifresi saklanamadı: ")
+                                         + DbSettings::passwordFilePath(m_programFolder));
         return;
     }
     accept();

@@ -122,11 +122,17 @@ bool TFrm_Kullanici::checkBeforeSave()
 
 bool TFrm_Kullanici::prepareSave()
 {
-    // A password typed here is stored as its hash; a stored hash stays as it is.
+    // Whatever is typed here is stored as its hash, even a text that looks like
+    // one; only the stored hash left untouched stays as it is.
     const QString password = m_dataSet->field(QStringLiteral("SIFRE")).asString();
-    if (!PasswordHash::isHash(password))
+    if (password != m_storedPassword || !PasswordHash::isHash(password))
         m_dataSet->setValue(QStringLiteral("SIFRE"), TFrm_DataModule_Firma::passwordForStorage(password));
     return true;
+}
+
+void TFrm_Kullanici::editingStarted()
+{
+    m_storedPassword = m_dataSet->field(QStringLiteral("SIFRE")).asString();
 }
 
 bool TFrm_Kullanici::mayClose()

@@ -20,11 +20,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool checkBeforeSave() override;
     bool prepareSave() override;
+    void editingStarted() override;
     bool mayClose() override;
     void reread() override;
 
 private:
     static QList<ui::PropertyRow> rows(AppContext& context);
+
+    // SIFRE as stored when editing began (a hash, or nothing for a new user).
+    QString m_storedPassword;
 };
 
 } // namespace kesif

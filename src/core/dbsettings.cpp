@@ -1,6 +1,9 @@
 #include "core/dbsettings.h"
 
 #include "core/inifile.h"
+#include "core/secretstore.h"
+
+#include <QFile>
 
 namespace kesif {
 
@@ -30,14 +33,77 @@ QString DbSettings::filePath(const QString& programFolder)
     return programFolder + QStringLiteral("/Ayarlar/Db_Ayar.ini");
 }
 
-DbSettings DbSettings::read(const QString& programFolder)
+QString DbSettings::passwordFilePath(const QString& programFolder)
 {
-    const IniFile ini = IniFile::load(filePath(programFolder));
+    return programFolder + QStringLiteral("/Ayarlar/Db_Sifre.ini");
+}
+
+QString DbSettings::secretKey()
+{
+    return QStringLiteral("db_sifre");
+}
+
+namespace {
+
+bool storePassword(const QString& programFolder, SecretStore* secrets, const QString& password)
+{
+    const QString file = DbSettings::passwordFilePath(programFolder);
+    if (password.isEmpty()) {
+        if (secrets)
+            secrets->remove(DbSettings::secretKey());
+        return !QFile::exists(file) || QFile::remove(file);
+    }
+    if (secrets && secrets->write(DbSettings::secretKey(), password)) {
+        // One place only: a stale copy in the file would outlive a change.
+        if (QFile::exists(file))
+            QFile::remove(file);
+        return true;
+    }
+    IniFile ini = IniFile::load(file);
+    ini.setValue(ConnectionSection, PasswordKey, password);
+    return ini.save(file, true);
+}
+
+} // namespace
+
+DbSettings DbSettings::read(const QString& programFolder, SecretStore* secrets)
+{
+    const QString path = filePath(programFolder);
+    IniFile ini = IniFile::load(path);
     DbSettings settings;
     settings.dataFolder = ini.value(PathSection, PathKey);
     settings.dbUser = ini.value(ConnectionSection, UserKey, settings.dbUser);
-    settings.dbPassword = ini.value(ConnectionSection, PasswordKey, settings.dbPassword);
+
+    // A password an older installation wrote beside the data folder: moved
+    // once, then emptied in the file everybody may read.
+    const QString legacy = ini.value(ConnectionSection, PasswordKey);
+    if (!legacy.isEmpty()) {
+        settings.dbPassword = legacy;
+        if (storePassword(programFolder, secrets, legacy)) {
+            ini.setValue(ConnectionSection, PasswordKey, QString());
+            ini.save(path);
+        }
+        return settings;
+    }
+    if (secrets) {
+        if (const std::optional<QString> stored = secrets->read(secretKey())) {
+            settings.dbPassword = *stored;
+            return settings;
+        }
+    }
+    settings.dbPassword = IniFile::load(passwordFilePath(programFolder)).value(ConnectionSection, PasswordKey);
     return settings;
+}
+
+bool DbSettings::writeLogin(const QString& programFolder, SecretStore* secrets, const QString& user,
+                            const QString& password)
+{
+    const QString path = filePath(programFolder);
+    IniFile ini = IniFile::load(path);
+    ini.setValue(ConnectionSection, UserKey, user.isEmpty() ? QString::fromLatin1(DefaultUser) : user);
+    if (ini.contains(ConnectionSection, PasswordKey))
+        ini.setValue(ConnectionSection, PasswordKey, QString());
+    return ini.save(path) && storePassword(programFolder, secrets, password);
 }
 
 bool DbSettings::write(const QString& programFolder, const QString& dataFolder)

@@ -140,7 +140,7 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     s->lines.insert(insertAt, Line{cleanKey + u'=' + cleanValue, cleanKey, cleanValue});
 }
 
-bool IniFile::save(const QString& path) const
+bool IniFile::save(const QString& path, bool ownerOnly) const
 {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
@@ -157,12 +157,21 @@ bool IniFile::save(const QString& path) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    const QFileDevice::Permissions ownerRW = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    // The new content lives in a temporary file until the rename: close it
+    // to others before anything is written.
+    if (ownerOnly && !file.setPermissions(ownerRW)) {
+        file.cancelWriting();
+        return false;
+    }
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return false;
+    return !ownerOnly || QFile::setPermissions(path, ownerRW);
 }
 
 } // namespace kesif

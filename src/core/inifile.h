@@ -28,7 +28,9 @@ public:
     void setValue(const QString& section, const QString& key, const QString& value);
 
     // Creates the parent folder if needed and replaces the file atomically.
-    bool save(const QString& path) const;
+    // An owner-only file (for secrets) is readable and writable by its owner
+    // alone from the moment it is written.
+    bool save(const QString& path, bool ownerOnly = false) const;
 
 private:
     struct Line

@@ -1,5 +1,7 @@
 #include "db/database.h"
 
+#include "core/dbsettings.h"
+
 #include "db/dberror.h"
 #include "db/engine.h"
 #include "db/fbguards.h"
@@ -40,7 +42,7 @@ Database::~Database()
 IAttachment* Database::attachment() const
 {
     if (!m_attachment)
-        throw DbError(DbError::Category::Connection, QStringLiteral("Database is not connected: ") + m_name);
+        throw DbError(DbError::Category::Connection, QStringLiteral("Veritabanı bağlantısı açık değil: ") + m_name);
     return m_attachment;
 }
 
@@ -48,6 +50,13 @@ void Database::open()
 {
     if (m_attachment)
         return;
+    DbSettings where;
+    where.dataFolder = m_name;
+    if (!where.isRemote()) {
+        const QString problem = Engine::lockFolderProblem();
+        if (!problem.isEmpty())
+            throw DbError(DbError::Category::Connection, problem);
+    }
     StatusGuard status;
     try {
         XpbGuard dpb(Engine::util()->getXpbBuilder(status.get(), IXpbBuilder::DPB, nullptr, 0));

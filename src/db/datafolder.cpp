@@ -186,4 +186,110 @@ void addUser(const DbSettings& settings, const QString& name, const QString& pas
     });
 }
 
+namespace {
+
+// A user name as Firebird takes it unquoted; DDL cannot bind it as a parameter.
+bool isPlainIdentifier(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 31 || !(name.front().isLetter() && name.front().unicode() < 128))
+        return false;
+    for (QChar c : name) {
+        if (c.unicode() >= 128 || !(c.isLetterOrNumber() || c == u'_' || c == u'$'))
+            return false;
+    }
+    return true;
+}
+
+QString quoted(const QString& identifier)
+{
+    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+void grantProgramRights(Database* db, const QString& user)
+{
+    Transaction tr(db);
+    QStringList grants;
+    {
+        Query q(db, &tr, QStringLiteral("select trim(rdb$relation_name) from rdb$relations "
+                                        "where coalesce(rdb$system_flag, 0) = 0"));
+        q.open();
+        while (q.next())
+            grants << QStringLiteral("grant select, insert, update, delete, references on %1 to user %2")
+                          .arg(quoted(q.value(0).toString()), user);
+    }
+    {
+        Query q(db, &tr, QStringLiteral("select trim(rdb$generator_name) from rdb$generators "
+                                        "where coalesce(rdb$system_flag, 0) = 0"));
+        q.open();
+        while (q.next())
+            grants << QStringLiteral("grant usage on sequence %1 to user %2").arg(quoted(q.value(0).toString()), user);
+    }
+    {
+        Query q(db, &tr, QStringLiteral("select trim(rdb$procedure_name) from rdb$procedures "
+                                        "where coalesce(rdb$system_flag, 0) = 0"));
+        q.open();
+        while (q.next())
+            grants << QStringLiteral("grant execute on procedure %1 to user %2").arg(quoted(q.value(0).toString()), user);
+    }
+    for (const QString& grant : std::as_const(grants))
+        Query::exec(db, &tr, grant);
+    tr.commit();
+}
+
+} // namespace
+
+QStringList addServerUser(const DbSettings& settings, const QString& name, const QString& password)
+{
+    if (!isPlainIdentifier(name))
+        throw failure(QStringLiteral("Sunucu kullanıcı adı harfle başlamalı, yalnızca İngiliz alfabesinin harflerini, "
+                                     "rakam ve _ içermelidir (en çok 31 karakter): %1").arg(name));
+    const QString user = name.toUpper();
+    auto registry = openRegistry(settings);
+    QStringList databases{settings.registryPath(), settings.templatePath()};
+    step(QStringLiteral("Firma listesi okunamadı"), [&] {
+        Transaction tr(registry.get());
+        Query q(registry.get(), &tr, QStringLiteral("select data_yol from firma_tanim where data_yol is not null"));
+        q.open();
+        while (q.next()) {
+            const QString path = settings.companyPath(q.value(0).toString().trimmed());
+            if (!databases.contains(path))
+                databases << path;
+        }
+        tr.commit();
+    });
+    const bool exists = step(QStringLiteral("Sunucu kullanıcıları okunamadı"), [&] {
+        Transaction tr(registry.get());
+        const QVariant n = Query::scalar(registry.get(), &tr,
+                                         QStringLiteral("select count(*) from sec$users where sec$user_name = :n"),
+                                         {{QStringLiteral("n"), user}});
+        tr.commit();
+        return n.toLongLong() > 0;
+    });
+    if (!exists && password.isEmpty())
+        throw failure(QStringLiteral("Yeni sunucu kullanıcısı için şifre gerekir."));
+    if (!password.isEmpty()) {
+        const QString literal = QString(password).replace(QLatin1Char('\''), QStringLiteral("''"));
+        step(QStringLiteral("Sunucu kullanıcısı oluşturulamadı"), [&] {
+            Transaction tr(registry.get());
+            Query::exec(registry.get(), &tr,
+                        QStringLiteral("%1 user %2 password '%3'")
+                            .arg(exists ? QStringLiteral("alter") : QStringLiteral("create"), user, literal));
+            tr.commit();
+        });
+    }
+    registry.reset();
+    for (const QString& path : std::as_const(databases)) {
+        step(QStringLiteral("Haklar verilemedi (%1)").arg(path), [&] {
+            Database db;
+            db.setName(path);
+            db.setUser(settings.dbUser);
+            db.setPassword(settings.dbPassword);
+            db.open();
+            grantProgramRights(&db, user);
+            db.close();
+        });
+    }
+    return databases;
+}
+
 } // namespace kesif::db

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace kesif {
 class DbSettings;
@@ -33,5 +34,21 @@ void addUser(const DbSettings& settings, const QString& name, const QString& pas
 QVariant findCompany(const DbSettings& settings, const QString& code);
 // Whether a user of exactly this name exists.
 bool userExists(const DbSettings& settings, const QString& name);
+
+} // namespace kesif::db
+
+namespace kesif::db {
+
+// A Firebird user for the program's connections to a server, so that not
+// every PC needs the server's SYSDBA password: CREATE USER (as the configured
+// user, who must be allowed to manage users), then in the registry, the
+// template and every company database the rights the program needs: SELECT,
+// INSERT, UPDATE, DELETE and REFERENCES on every table and view, USAGE on every
+// generator, EXECUTE on every procedure. An existing user keeps his password
+// when `password` is empty and gets the rights again. New companies are copied
+// from the template by a backup and restore, which only the template's owner
+// or an administrator may run: keep such a user for adding companies.
+// Returns the databases that got the rights.
+QStringList addServerUser(const DbSettings& settings, const QString& name, const QString& password);
 
 } // namespace kesif::db

@@ -12,7 +12,15 @@
 #include <ibase.h>
 #include <iberror.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
+
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kesif::db {
 
@@ -46,7 +54,24 @@ void ensureLink(const QString& target, const QString& link)
     QFile::link(target, link);
 }
 
+// Leftovers of copies that died between writing and renaming: "<name>.tmp<pid>"
+// of a process that no longer runs.
+void removeStaleCopies(const QString& folder)
+{
+    QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.tmp*")}, QDir::Files | QDir::Hidden)) {
+        bool numeric = false;
+        const qint64 pid = name.section(QStringLiteral(".tmp"), -1).toLongLong(&numeric);
+        const bool running = numeric && pid > 0 && pid <= INT32_MAX
+                             && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+        if (!running)
+            dir.remove(name);
+    }
+}
+
 // The intl library must be a real file in the root: the engine refuses it through a link.
+// Several copies of the program may start at once: each writes under its own
+// name and renames over the target in one step, so the target is always whole.
 void ensureCopy(const QString& source, const QString& target)
 {
     const QFileInfo src(source);
@@ -56,10 +81,10 @@ void ensureCopy(const QString& source, const QString& target)
         return;
     const QString tmp = target + QStringLiteral(".tmp%1").arg(QCoreApplication::applicationPid());
     QFile::remove(tmp);
-    if (QFile::copy(source, tmp)) {
-        QFile::remove(target);
-        QFile::rename(tmp, target);
-    }
+    if (!QFile::copy(source, tmp))
+        return;
+    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0)
+        QFile::remove(tmp);
 }
 
 void writeIfDifferent(const QString& path, const QByteArray& content)
@@ -74,14 +99,70 @@ void writeIfDifferent(const QString& path, const QByteArray& content)
 
 std::once_flag g_shutdownOnce;
 
+QString g_lockFolder;
+QString g_lockProblem;
+
+// Opens the shared lock folder to every member of the program's group: the
+// first copy to start creates it setgid (its files then belong to the group)
+// and group-writable; the engine itself gives its lock files mode 0660.
+// Returns what keeps this user from using it, or nothing.
+QString prepareLockFolder(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0) {
+        const mode_t old = ::umask(0);
+        const int rc = ::mkdir(path.constData(), 02770);
+        const int err = errno;
+        ::umask(old);
+        if (rc != 0 && err != EEXIST)
+            return QString::fromLocal8Bit(std::strerror(err));
+        if (rc == 0) {
+            if (const group* g = ::getgrnam(Engine::SharedGroup)) {
+                // Only the group's members and root may hand the folder to it.
+                [[maybe_unused]] const int ignored = ::chown(path.constData(), static_cast<uid_t>(-1), g->gr_gid);
+            }
+            ::chmod(path.constData(), 02770);
+        }
+    }
+    if (::access(path.constData(), R_OK | W_OK | X_OK) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
+
 } // namespace
 
-QString Engine::prepareEmbedded(const QString& rootFolder)
+QString Engine::defaultLockFolder()
+{
+    const QString fromEnv = qEnvironmentVariable("KESIF_FIREBIRD_LOCK");
+    return fromEnv.isEmpty() ? QStringLiteral("/var/tmp/kesifstok-lock") : fromEnv;
+}
+
+QString Engine::lockFolder()
+{
+    return g_lockFolder;
+}
+
+QString Engine::lockFolderProblem()
+{
+    if (g_lockProblem.isEmpty())
+        return {};
+    return QStringLiteral("Bu bilgisayardaki ortak veritabanı kilit klasörü (%1) sizin kullanıcınızla "
+                          "kullanılamıyor: %2.\n\nAynı bilgisayarda birden çok kullanıcı aynı veri klasörünü "
+                          "açacaksa yöneticiniz her kullanıcıyı \"%3\" grubuna eklemelidir (scripts/run bu "
+                          "grubu ve klasörü kurar; eklenen kullanıcı oturumu kapatıp yeniden açmalıdır). "
+                          "Başka bir yol: verileri bir Firebird sunucusuna taşıyıp Ayarlar/Db_Ayar.ini "
+                          "dosyasında sunucu:/klasör biçiminde gösterin (kesifstok-admin use).")
+        .arg(g_lockFolder, g_lockProblem, QString::fromLatin1(SharedGroup));
+}
+
+QString Engine::prepareEmbedded(const QString& rootFolder, const QString& lockFolder)
 {
     const QString system = systemFirebirdDir();
     if (system.isEmpty())
         throw DbError(DbError::Category::Connection,
-                      QStringLiteral("Firebird engine not found (package firebird3.0-server-core)"));
+                      QStringLiteral("Firebird veritabanı motoru bulunamadı. firebird3.0-server-core paketini kurun "
+                                     "(scripts/run bunu kendisi yapar)."));
     QString root = rootFolder;
     if (root.isEmpty())
         root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
@@ -97,7 +178,18 @@ QString Engine::prepareEmbedded(const QString& rootFolder)
     writeIfDifferent(root + QStringLiteral("/firebird.conf"),
                      "# Written by Kesif Stok: embedded engine shared by several processes.\n"
                      "ServerMode = SuperClassic\n");
+    removeStaleCopies(root + QStringLiteral("/intl"));
     qputenv("FIREBIRD", QFile::encodeName(root));
+
+    // One lock folder for every copy and every user of this PC: the engines
+    // coordinate their access to a database there, so a second folder would
+    // let two of them write one file unaware of each other.
+    g_lockFolder = lockFolder.isEmpty() ? defaultLockFolder() : lockFolder;
+    g_lockProblem = prepareLockFolder(g_lockFolder);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(g_lockFolder));
+    // Files this process creates (databases, lock files) stay writable for the group.
+    const mode_t mask = ::umask(0);
+    ::umask(mask & ~mode_t(070));
     return root;
 }
 
@@ -144,20 +236,7 @@ void Engine::raise(const Firebird::FbException& e, const QString& sql)
     const int sqlCode = static_cast<int>(isc_sqlcode(status->getErrors()));
     const long main = codes.isEmpty() ? 0 : codes.first();
 
-    auto has = [&](long c) { return codes.contains(c); };
-    DbError::Category category = DbError::Category::Other;
-    if (has(isc_lock_conflict) || has(isc_update_conflict) || has(isc_deadlock))
-        category = DbError::Category::LockConflict;
-    else if (has(isc_unique_key_violation) || has(isc_foreign_key) || has(isc_not_valid)
-             || has(isc_no_dup) || has(isc_check_constraint))
-        category = DbError::Category::Constraint;
-    else if (has(isc_no_priv))
-        category = DbError::Category::Permission;
-    else if (has(isc_io_error) || has(isc_network_error) || has(isc_unavailable)
-             || has(isc_bad_db_format) || has(isc_login) || has(isc_shutdown) || has(isc_conn_lost))
-        category = DbError::Category::Connection;
-    else if (has(isc_dsql_error) || sqlCode == -104 || sqlCode == -204 || sqlCode == -206)
-        category = DbError::Category::Syntax;
+    const DbError::Category category = DbError::categoryOf(codes, sqlCode);
     if (qEnvironmentVariableIsSet("KESIF_TRACE_ERRORS"))
         qWarning("%s\n  in: %s", qPrintable(text), qPrintable(sql));
     throw DbError(category, text, sql, main, sqlCode, codes);

@@ -21,10 +21,26 @@ namespace kesif::db {
 class Engine
 {
 public:
-    // Builds the private root (once) and sets FIREBIRD; must run before the
-    // first database call. An empty folder means the user's cache folder.
-    // Returns the root used. Throws DbError when no Firebird engine is installed.
-    static QString prepareEmbedded(const QString& rootFolder = {});
+    // The group whose members share the lock folder.
+    static constexpr const char* SharedGroup = "kesifstok";
+
+    // Builds the private root (once) and sets FIREBIRD and FIREBIRD_LOCK; must
+    // run before the first database call. An empty root means the user's cache
+    // folder; an empty lock folder means defaultLockFolder(). Returns the root
+    // used. Throws DbError when no Firebird engine is installed.
+    //
+    // The lock folder is where the engines of every copy of the program, of
+    // every user of the PC, meet to share a database. It is created setgid
+    // for the "kesifstok" group with mode 2770, and the process umask is
+    // relaxed so that what the engine creates stays group-writable.
+    static QString prepareEmbedded(const QString& rootFolder = {}, const QString& lockFolder = {});
+
+    // KESIF_FIREBIRD_LOCK when set, else /var/tmp/kesifstok-lock.
+    static QString defaultLockFolder();
+    static QString lockFolder();
+    // Why this user cannot use the lock folder (a Turkish text that points to
+    // the way out), or nothing. A database in a plain folder cannot be opened then.
+    static QString lockFolderProblem();
 
     static Firebird::IMaster* master();
     static Firebird::IProvider* provider();

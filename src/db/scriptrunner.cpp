@@ -96,7 +96,7 @@ QString schemaScript(const QString& schema)
 {
     QFile f(QStringLiteral(":/schema/%1.sql").arg(schema));
     if (!f.open(QIODevice::ReadOnly))
-        throw DbError::usage(QStringLiteral("Schema script not found: ") + schema);
+        throw DbError::usage(QStringLiteral("Veritabanı şema dosyası bulunamadı: ") + schema);
     return QString::fromUtf8(f.readAll());
 }
 

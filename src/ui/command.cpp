@@ -12,23 +12,30 @@
 
 namespace kesif::ui {
 
+void showDbError(QWidget* parent, const db::DbError& error)
+{
+    Dialogs::showError(parent, error.userMessage(), error.details());
+}
+
 bool runCommand(QWidget* window, const std::function<void()>& handler)
 {
     // The window may go away while its command runs (a command that closes it).
     const QPointer<QWidget> guard(window);
     QString failure;
+    QString details;
     try {
         handler();
         return true;
     } catch (const db::DbError& error) {
-        failure = error.message();
+        failure = error.userMessage();
+        details = error.details();
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     } catch (...) {
         failure = QStringLiteral("Beklenmeyen bir hata oluştu.");
     }
     try {
-        Dialogs::showError(guard ? guard->window() : nullptr, failure);
+        Dialogs::showError(guard ? guard->window() : nullptr, failure, details);
     } catch (...) {
         // Nothing more can be done for a failing error box.
     }

@@ -11,10 +11,19 @@ class QPushButton;
 class QShortcut;
 class QWidget;
 
+namespace kesif::db {
+class DbError;
+}
+
 namespace kesif::ui {
 
+// The general error box for a database error: the Turkish text saying what to
+// do, the engine's own text under "Ayrıntılar".
+void showDbError(QWidget* parent, const db::DbError& error);
+
 // One command of a window: runs handler and, when it throws, ends the command
-// there and shows the general error box over window with the error's own text.
+// there and shows the general error box over window: a database error in
+// Turkish with the engine's text under "Ayrıntılar", any other with its own text.
 // The window stays open and usable. No exception ever leaves this function, so
 // none crosses Qt's signal and slot frames. True when the handler finished.
 bool runCommand(QWidget* window, const std::function<void()>& handler);

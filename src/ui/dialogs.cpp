@@ -82,6 +82,14 @@ MsgAnswer runMessageBox(QWidget* parent, const MessageRequest& request)
         button->setText(QString::fromUtf8(c.text));
     }
     box.setDefaultButton(choices.first().button);
+    if (!request.details.isEmpty()) {
+        box.setDetailedText(request.details);
+        // The box's own toggle reads "Show Details..."; it says Ayrıntılar here.
+        for (QAbstractButton* b : box.buttons()) {
+            if (box.buttonRole(b) == QMessageBox::ActionRole)
+                b->setText(QStringLiteral("Ayrıntılar..."));
+        }
+    }
     box.setEscapeButton(choices.last().button);
 
     Dialogs::exec(&box);
@@ -159,9 +167,14 @@ bool Dialogs::ask(QWidget* parent, const QString& title, const QString& text, Ms
     return message(parent, title, text, icon, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
-void Dialogs::showError(QWidget* parent, const QString& text)
+void Dialogs::showError(QWidget* parent, const QString& text, const QString& details)
 {
-    message(parent, applicationTitle(), text, MsgIcon::Error, MsgButtons::Ok);
+    const MessageRequest request{applicationTitle(), text, MsgIcon::Error, MsgButtons::Ok, details};
+    if (const auto handler = handlers().message) {
+        handler(request);
+        return;
+    }
+    runMessageBox(parent, request);
 }
 
 QString Dialogs::getSaveFileName(QWidget* parent, const QString& caption, const QString& defaultSuffix,

@@ -19,6 +19,9 @@ struct MessageRequest
     QString text;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    // Shown under "Ayrıntılar" below the text (the engine's own words for a
+    // database error); empty for most boxes.
+    QString details = {};
 };
 
 struct FileRequest
@@ -55,7 +58,8 @@ public:
     // Yes and No; true on Yes. Closing the box without a choice answers No.
     static bool ask(QWidget* parent, const QString& title, const QString& text, MsgIcon icon);
     // The application's general error box: the application title, error icon, OK.
-    static void showError(QWidget* parent, const QString& text);
+    // Details, when given, sit under "Ayrıntılar".
+    static void showError(QWidget* parent, const QString& text, const QString& details = {});
 
     // The chosen path, or the empty text when the dialog was cancelled.
     static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& defaultSuffix,

@@ -55,6 +55,11 @@ QString ScriptedDialogs::lastText() const
     return messages.isEmpty() ? QString() : messages.last().text;
 }
 
+QString ScriptedDialogs::lastDetails() const
+{
+    return messages.isEmpty() ? QString() : messages.last().details;
+}
+
 void ScriptedDialogs::clear()
 {
     messages.clear();

@@ -40,6 +40,8 @@ public:
     static MsgAnswer defaultAnswer(MsgButtons buttons);
 
     QString lastText() const;
+    // What the last box showed under "Ayrıntılar".
+    QString lastDetails() const;
     int count() const { return messages.size(); }
     // Forgets the recorded requests and the unused queued answers.
     void clear();

@@ -100,7 +100,7 @@ private slots:
         QVERIFY(QFileInfo::exists(file));
         db::Database created;
         created.setName(file);
-        created.setPassword(QStringLiteral("brightoak"));
+        created.setPassword(QString());
         created.open();
 
         // Another company in the same second does not take that file over.
@@ -148,7 +148,7 @@ private slots:
         // Each company keeps its own decimals.
         db::Database sube;
         sube.setName(m_shell->folder.companyPath(QStringLiteral("SUBE")));
-        sube.setPassword(QStringLiteral("brightoak"));
+        sube.setPassword(QString());
         sube.open();
         {
             db::Transaction tr(&sube);

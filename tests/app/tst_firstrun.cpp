@@ -1,6 +1,7 @@
 #include "app/tfrm_ilk_kurulum.h"
 #include "clicks.h"
 #include "core/dbsettings.h"
+#include "core/inifile.h"
 #include "core/passwordhash.h"
 #include "db/database.h"
 #include "db/query.h"
@@ -24,7 +25,7 @@ class TestFirstRun : public QObject
     {
         db::Database reg;
         reg.setName(folder + QStringLiteral("/FIRMA.FDB"));
-        reg.setPassword(QStringLiteral("brightoak"));
+        reg.setPassword(QString());
         reg.open();
         db::Transaction tr(&reg);
         return db::Query::scalar(&reg, &tr, sql);
@@ -75,6 +76,39 @@ private slots:
         QCOMPARE(dialogs.count(), 0);
         QCOMPARE(setup.result(), int(QDialog::Accepted));
         QCOMPARE(DbSettings::read(program.path()).dataFolder, existing.path());
+        // The embedded engine needs no server login, and none was written.
+        QVERIFY(!setup.serverPasswordBox()->isEnabled());
+        QVERIFY(!QFileInfo::exists(DbSettings::passwordFilePath(program.path())));
+        QVERIFY(!IniFile::load(DbSettings::filePath(program.path())).contains(QStringLiteral("BAGLANTI"),
+                                                                            QStringLiteral("Sifre")));
+    }
+
+    // Only a server's data folder asks for the server user and password, and
+    // refuses to go on without them.
+    void serverFolderAsksForLogin_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("plain folder") << QStringLiteral("/srv/veri") << false;
+        QTest::newRow("server folder") << QStringLiteral("sunucu:/srv/veri") << true;
+    }
+
+    void serverFolderAsksForLogin()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, asks);
+        QTemporaryDir program(QDir::tempPath() + QStringLiteral("/kesif-firstrun-XXXXXX"));
+        ui::ScriptedDialogs dialogs;
+        TFrm_Ilk_Kurulum setup(program.path());
+        setup.folderBox()->setText(folder);
+        QCOMPARE(setup.serverUserBox()->isEnabled(), asks);
+        QCOMPARE(setup.serverPasswordBox()->isEnabled(), asks);
+        if (!asks)
+            return;
+        setup.serverPasswordBox()->clear();
+        setup.bt_kurClick();
+        QCOMPARE(dialogs.lastText(), QStringLiteral("Sunucu kullanıcısını ve şifresini yazınız."));
+        QVERIFY(setup.result() != int(QDialog::Accepted));
     }
 };
 

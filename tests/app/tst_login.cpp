@@ -186,8 +186,10 @@ private slots:
     {
         DbSettings::write(m_shell->programFolder(), m_shell->folder.path() + QStringLiteral("/yok"));
         auto login = loginWindow();
-        QCOMPARE(m_shell->dialogs.count(), 1);  // the client's own text
-        QVERIFY(!m_shell->dialogs.lastText().isEmpty());
+        QCOMPARE(m_shell->dialogs.count(), 1);
+        // What to do in Turkish, the client's own text under "Ayrıntılar".
+        QVERIFY(m_shell->dialogs.lastText().contains(QStringLiteral("bulunamadı")));
+        QVERIFY(m_shell->dialogs.lastDetails().contains(QStringLiteral("yok")));
         QCOMPARE(login->form()->companyBox()->count(), 0);
         type(login.get(), QStringLiteral("MERKEZ"), QStringLiteral("ali"), QStringLiteral("gizli"));
         QTest::mouseClick(login->form()->okButton(), Qt::LeftButton);

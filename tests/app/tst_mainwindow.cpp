@@ -334,7 +334,7 @@ private slots:
         // The pending row was committed by the disconnect.
         db::Database check;
         check.setName(m_shell->folder.companyPath(QStringLiteral("DATA")));
-        check.setPassword(QStringLiteral("brightoak"));
+        check.setPassword(QString());
         check.open();
         db::Transaction tr(&check);
         QCOMPARE(db::Query::scalar(&check, &tr, QStringLiteral("select count(*) from birim")).toInt(), 1);

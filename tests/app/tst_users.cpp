@@ -93,6 +93,41 @@ private slots:
         QVERIFY(m_shell->registryScalar(QStringLiteral("select ekle from kullanici where kullanici_adi='yeni'")).isNull());
     }
 
+    // Whatever is typed is stored as its hash, a text shaped like a hash too;
+    // saving without touching the password keeps the stored hash.
+    void typedPasswordIsAlwaysHashed_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("typeIt");
+        QTest::newRow("plain") << QStringLiteral("yeni parola") << true;
+        QTest::newRow("shaped like a hash") << QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$abc$def") << true;
+        QTest::newRow("untouched") << QString() << false;
+    }
+
+    void typedPasswordIsAlwaysHashed()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, typeIt);
+        const QString sql = QStringLiteral("select sifre from kullanici where kullanici_adi='ali'");
+        const QString before = m_shell->registryScalar(sql).toString();
+        QVERIFY(PasswordHash::isHash(before));  // else "untouched" would prove nothing
+        TFrm_Kullanici window(m_shell->context);
+        window.show();
+        QVERIFY(m_shell->firma.Tbl_Kullanici->locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("ali")));
+        window.bt_kullanici_degistirClick();
+        if (typeIt)
+            editor<QLineEdit>(window, "SIFRE")->setText(typed);
+        window.bt_kaydetClick();
+        QVERIFY(!window.isEditing());
+        const QString stored = m_shell->registryScalar(sql).toString();
+        if (typeIt) {
+            QVERIFY(stored != typed);
+            QVERIFY(PasswordHash::verify(stored, typed).ok);
+        } else {
+            QCOMPARE(stored, before);
+        }
+    }
+
     void rightsOfTheLoggedInUserApplyAfterSave()
     {
         QVERIFY(grants(m_shell->firma, Right::Sil));

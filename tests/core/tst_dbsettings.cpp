@@ -1,5 +1,9 @@
 #include "core/dbsettings.h"
 #include "core/inifile.h"
+#include "core/memorysecretstore.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -18,7 +22,8 @@ private slots:
         const DbSettings settings = DbSettings::read(dir.path());
         QCOMPARE(settings.dataFolder, QString());
         QCOMPARE(settings.dbUser, QStringLiteral("SYSDBA"));
-        QCOMPARE(settings.dbPassword, QStringLiteral("brightoak"));
+        // No built-in password: the embedded engine needs none, a server's is asked for.
+        QCOMPARE(settings.dbPassword, QString());
     }
 
     void readsFileAndBuildsNames()
@@ -39,6 +44,63 @@ private slots:
         QCOMPARE(settings.registryPath(), QStringLiteral("/srv/veri//FIRMA.FDB"));
         QCOMPARE(settings.companyPath(QStringLiteral("ORKAM1")), QStringLiteral("/srv/veri//ORKAM1.Fdb"));
         QCOMPARE(settings.templatePath(), QStringLiteral("/srv/veri//Bos_Data/DATA.FDB"));
+    }
+
+    // A password an older installation left in the file everybody may read is
+    // moved on the first read: to the secret store when it takes it, else to
+    // an owner-only file; Db_Ayar.ini keeps an empty value.
+    void olderPasswordIsMoved_data()
+    {
+        QTest::addColumn<bool>("withStore");
+        QTest::newRow("secret store") << true;
+        QTest::newRow("owner-only file") << false;
+    }
+
+    void olderPasswordIsMoved()
+    {
+        QFETCH(bool, withStore);
+        QTemporaryDir dir;
+        IniFile ini;
+        ini.setValue(QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabani Yol"), QStringLiteral("sunucu:/srv/veri"));
+        ini.setValue(QStringLiteral("BAGLANTI"), QStringLiteral("Sifre"), QStringLiteral("Çok gizli"));
+        QVERIFY(ini.save(DbSettings::filePath(dir.path())));
+        MemorySecretStore store;
+        SecretStore* secrets = withStore ? &store : nullptr;
+
+        QCOMPARE(DbSettings::read(dir.path(), secrets).dbPassword, QStringLiteral("Çok gizli"));
+        QCOMPARE(IniFile::load(DbSettings::filePath(dir.path())).value(QStringLiteral("BAGLANTI"), QStringLiteral("Sifre")),
+                 QString());
+        const QString file = DbSettings::passwordFilePath(dir.path());
+        if (withStore) {
+            QCOMPARE(store.read(DbSettings::secretKey()).value_or(QString()), QStringLiteral("Çok gizli"));
+            QVERIFY(!QFile::exists(file));
+        } else {
+            QVERIFY(QFile::exists(file));
+            const QFileDevice::Permissions mode = QFileInfo(file).permissions()
+                                                  & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+            QCOMPARE(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        // Read again from where it went.
+        QCOMPARE(DbSettings::read(dir.path(), secrets).dbPassword, QStringLiteral("Çok gizli"));
+    }
+
+    // The set-up's server login: the user beside the data folder, the password
+    // never there; an empty password removes the stored one.
+    void writeLoginKeepsPasswordOutOfSharedFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(DbSettings::write(dir.path(), QStringLiteral("sunucu:/srv/veri")));
+        QVERIFY(DbSettings::writeLogin(dir.path(), nullptr, QStringLiteral("KESIF"), QStringLiteral("s3cr3t")));
+        QFile shared(DbSettings::filePath(dir.path()));
+        QVERIFY(shared.open(QIODevice::ReadOnly));
+        QVERIFY(!shared.readAll().contains("s3cr3t"));
+        const DbSettings settings = DbSettings::read(dir.path());
+        QCOMPARE(settings.dbUser, QStringLiteral("KESIF"));
+        QCOMPARE(settings.dbPassword, QStringLiteral("s3cr3t"));
+        QVERIFY(!(QFileInfo(DbSettings::passwordFilePath(dir.path())).permissions()
+                  & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
+        QVERIFY(DbSettings::writeLogin(dir.path(), nullptr, QStringLiteral("KESIF"), QString()));
+        QCOMPARE(DbSettings::read(dir.path()).dbPassword, QString());
     }
 
     void writeKeepsOtherSettings()

@@ -20,7 +20,7 @@ class TestCompanyFiles : public QObject
     {
         db::Database database;
         database.setName(path);
-        database.setPassword(QStringLiteral("brightoak"));
+        database.setPassword(QString());
         database.open();
         db::Transaction tr(&database);
         return db::Query::scalar(&database, &tr, QStringLiteral("select count(*) from tanimlar")).toLongLong();
@@ -52,14 +52,14 @@ private slots:
         const QString target = folder.path() + QStringLiteral("/2024_10_00_00.Fdb");
         db::copyDatabaseThroughServices(QString(), folder.templatePath(),
                                         folder.path() + QStringLiteral("/Bos_Data/DATA.fbk"), target,
-                                        QStringLiteral("SYSDBA"), QStringLiteral("brightoak"));
+                                        QStringLiteral("SYSDBA"), QString());
         QCOMPARE(settingsRows(target), 1);
         // A second restore onto the same name is refused, not an overwrite.
         QVERIFY_THROWS_EXCEPTION(db::DbError,
                                  db::copyDatabaseThroughServices(QString(), folder.templatePath(),
                                                                  folder.path() + QStringLiteral("/Bos_Data/DATA.fbk"),
                                                                  target, QStringLiteral("SYSDBA"),
-                                                                 QStringLiteral("brightoak")));
+                                                                 QString()));
         QCOMPARE(settingsRows(target), 1);
     }
 };

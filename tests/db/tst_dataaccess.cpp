@@ -26,7 +26,7 @@ std::unique_ptr<Database> attach(const QString& path)
     auto db = std::make_unique<Database>();
     db->setName(path);
     db->setUser(QStringLiteral("SYSDBA"));
-    db->setPassword(QStringLiteral("brightoak"));
+    db->setPassword(QString());
     db->open();
     return db;
 }
@@ -670,12 +670,12 @@ private slots:
         }
         Database missing;
         missing.setName(m_folder->path() + QStringLiteral("/missing.fdb"));
-        missing.setPassword(QStringLiteral("brightoak"));
+        missing.setPassword(QString());
         try {
             missing.open();
             QFAIL("expected an error");
         } catch (const DbError& e) {
-            QCOMPARE(e.category(), DbError::Category::Connection);
+            QCOMPARE(e.category(), DbError::Category::MissingFile);
         }
     }
 };

@@ -83,7 +83,7 @@ public:
     {
         db::Database reg;
         reg.setName(folder.registryPath());
-        reg.setPassword(QStringLiteral("brightoak"));
+        reg.setPassword(QString());
         reg.open();
         db::Transaction tr(&reg);
         db::Query::exec(&reg, &tr, sql, params);
@@ -94,7 +94,7 @@ public:
     {
         db::Database reg;
         reg.setName(folder.registryPath());
-        reg.setPassword(QStringLiteral("brightoak"));
+        reg.setPassword(QString());
         reg.open();
         db::Transaction tr(&reg);
         return db::Query::scalar(&reg, &tr, sql);

@@ -54,7 +54,8 @@ void copyFile(const QString& from, const QString& to)
 
 void TestDataFolder::initEngine()
 {
-    db::Engine::prepareEmbedded(testRoot() + QStringLiteral("/fbroot"));
+    // The tests' own lock folder, shared by every test binary of this build.
+    db::Engine::prepareEmbedded(testRoot() + QStringLiteral("/fbroot"), testRoot() + QStringLiteral("/fblock"));
 }
 
 TestDataFolder::TestDataFolder() : m_dir(testRoot() + QStringLiteral("/data-XXXXXX"))

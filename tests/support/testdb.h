@@ -28,7 +28,8 @@ public:
     QString templatePath() const;
 
     static const char* user() { return "SYSDBA"; }
-    static const char* password() { return "brightoak"; }
+    // The embedded engine signs in by user name alone.
+    static const char* password() { return ""; }
 
 private:
     QTemporaryDir m_dir;

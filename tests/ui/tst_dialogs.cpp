@@ -39,7 +39,7 @@ private slots:
                                      << MsgIcon::Information;
         QTest::newRow("login error") << Helper(&Dialogs::loginError) << QStringLiteral("Uyarı") << MsgIcon::Error;
         QTest::newRow("plain") << Helper(&Dialogs::plain) << appTitle << MsgIcon::None;
-        QTest::newRow("general error") << Helper(&Dialogs::showError) << appTitle << MsgIcon::Error;
+        QTest::newRow("general error") << Helper([](QWidget* parent, const QString& text) { Dialogs::showError(parent, text); }) << appTitle << MsgIcon::Error;
     }
 
     void messageKinds()
@@ -203,8 +203,9 @@ private slots:
         QCOMPARE(shown, texts);
     }
 
-    // A failing command ends with the general error box showing the error's
-    // own text; the window stays open and its next command runs.
+    // A failing command ends with the general error box: a database error in
+    // Turkish with the engine's text under "Ayrıntılar", any other error with
+    // its own text. The window stays open and its next command runs.
     void failingCommandIsReported_data()
     {
         QTest::addColumn<bool>("databaseError");
@@ -235,7 +236,9 @@ private slots:
         QCOMPARE(dialogs.count(), 1);
         QCOMPARE(dialogs.messages.first().title, Dialogs::applicationTitle());
         QCOMPARE(dialogs.messages.first().icon, MsgIcon::Error);
-        QCOMPARE(dialogs.lastText(), text);
+        const db::DbError asShown(db::DbError::Category::LockConflict, text);
+        QCOMPARE(dialogs.lastText(), databaseError ? asShown.userMessage() : text);
+        QCOMPARE(dialogs.lastDetails(), databaseError ? text : QString());
         QVERIFY(window.isVisible());
 
         QTest::mouseClick(button, Qt::LeftButton);

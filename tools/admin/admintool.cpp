@@ -45,7 +45,10 @@ void refuseRemote(const DbSettings& settings)
 
 } // namespace
 
-AdminTool::AdminTool(QString programFolder) : m_programFolder(std::move(programFolder)) {}
+AdminTool::AdminTool(QString programFolder, SecretStore* secrets)
+    : m_programFolder(std::move(programFolder)), m_secrets(secrets)
+{
+}
 
 DbSettings AdminTool::configuredSettings() const
 {
@@ -53,6 +56,9 @@ DbSettings AdminTool::configuredSettings() const
     if (!QFileInfo::exists(iniPath))
         throw AdminError(QStringLiteral("Ayar dosyası bulunamadı: %1").arg(iniPath));
     DbSettings settings = DbSettings::read(m_programFolder);
+    // Only a server needs the password; the desktop's store is asked then.
+    if (settings.isRemote())
+        settings = DbSettings::read(m_programFolder, m_secrets);
     if (settings.dataFolder.isEmpty())
         throw AdminError(QStringLiteral("Ayar dosyasında veri klasörü yok: %1").arg(iniPath));
     return settings;
@@ -84,18 +90,43 @@ void AdminTool::init(const QString& dataFolder, const QString& userName)
     printOut(QStringLiteral("Ayar dosyası: %1").arg(DbSettings::filePath(m_programFolder)));
 }
 
-void AdminTool::use(const QString& dataFolder)
+void AdminTool::use(const QString& dataFolder, const QString& serverUser)
 {
     DbSettings settings = DbSettings::read(m_programFolder);
     settings.dataFolder = dataFolder;
-    if (!settings.isRemote())
+    if (!settings.isRemote()) {
+        if (!serverUser.isEmpty())
+            throw AdminError::usage(QStringLiteral("--server-user yalnızca sunucu:/klasör biçimindeki bir veri "
+                                                   "klasörüyle kullanılır."));
         settings.dataFolder = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
+    } else {
+        settings.dbUser = serverUser.isEmpty() ? QString::fromLatin1(DbSettings::DefaultUser) : serverUser;
+        settings.dbPassword = readPassword(QStringLiteral("%1 kullanıcısının sunucu şifresi: ").arg(settings.dbUser));
+    }
     // The registry must open there (a company code that cannot exist is looked up).
     run([&] { return db::findCompany(settings, QString()); });
     if (!DbSettings::write(m_programFolder, settings.dataFolder))
         throw AdminError(QStringLiteral("Ayar dosyası yazılamadı: %1").arg(DbSettings::filePath(m_programFolder)));
+    if (settings.isRemote()
+        && !DbSettings::writeLogin(m_programFolder, m_secrets, settings.dbUser, settings.dbPassword))
+        throw AdminError(QStringLiteral("Sunucu şifresi saklanamadı: %1").arg(DbSettings::passwordFilePath(m_programFolder)));
     printOut(QStringLiteral("Veri klasörü: %1").arg(settings.dataFolder));
     printOut(QStringLiteral("Ayar dosyası: %1").arg(DbSettings::filePath(m_programFolder)));
+}
+
+void AdminTool::addServerUser(const QString& name)
+{
+    const DbSettings settings = configuredSettings();
+    if (!settings.isRemote())
+        throw AdminError(QStringLiteral("Sunucu kullanıcısı yalnızca sunucu:/klasör biçimindeki bir veri klasörü için "
+                                        "açılır; yerel veri klasörü şifre istemez: %1").arg(settings.dataFolder));
+    const QString password = readNewPassword();
+    const QStringList databases = run([&] { return db::addServerUser(settings, name, password); });
+    printOut(QStringLiteral("Sunucu kullanıcısı: %1").arg(name.toUpper()));
+    for (const QString& path : databases)
+        printOut(QStringLiteral("Haklar verildi: %1").arg(path));
+    printOut(QStringLiteral("Programı bu kullanıcıyla bağlamak için: kesifstok-admin use %1 --server-user %2")
+                 .arg(settings.dataFolder, name.toUpper()));
 }
 
 void AdminTool::addCompany(const QString& code, const QString& title)

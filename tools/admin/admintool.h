@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace kesif {
+class SecretStore;
+}
+
 namespace kesif::admin {
 
 // The tool's commands on the registry and the data folder. Each prints what it
@@ -13,14 +17,19 @@ class AdminTool
 {
 public:
     // programFolder holds Ayarlar/Db_Ayar.ini.
-    explicit AdminTool(QString programFolder);
+    // secrets keeps a server password where the desktop offers a store.
+    explicit AdminTool(QString programFolder, SecretStore* secrets = nullptr);
 
     // A new data folder: registry, template and the first administrator; then
     // points Db_Ayar.ini at it.
     void init(const QString& dataFolder, const QString& userName);
     // Points Db_Ayar.ini at a data folder that already holds a registry (a
     // local folder or "host:/folder" on a server); the registry must open.
-    void use(const QString& dataFolder);
+    // A server asks for the password of serverUser (SYSDBA when empty), kept
+    // out of Db_Ayar.ini (see DbSettings).
+    void use(const QString& dataFolder, const QString& serverUser = {});
+    // A non-administrator server user with the program's rights (see db::addServerUser).
+    void addServerUser(const QString& name);
     // A new company database copied from the template, and its registry row.
     void addCompany(const QString& code, const QString& title);
     // A user with all rights (admin) or none; companyCode limits him to one company.
@@ -30,6 +39,7 @@ private:
     DbSettings configuredSettings() const;
 
     QString m_programFolder;
+    SecretStore* m_secrets;
 };
 
 } // namespace kesif::admin

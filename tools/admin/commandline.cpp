@@ -22,10 +22,11 @@ const QList<CommandSpec>& commandSpecs()
 {
     static const QList<CommandSpec> specs = {
         {Command::Init, {QStringLiteral("init")}, {QStringLiteral("--user")}, {}},
-        {Command::Use, {QStringLiteral("use")}, {}, {}},
+        {Command::Use, {QStringLiteral("use")}, {QStringLiteral("--server-user")}, {}},
         {Command::CompanyAdd, {QStringLiteral("company"), QStringLiteral("add")}, {QStringLiteral("--title")}, {}},
         {Command::UserAdd, {QStringLiteral("user"), QStringLiteral("add")}, {QStringLiteral("--company")},
          {QStringLiteral("--admin")}},
+        {Command::ServerUserAdd, {QStringLiteral("server-user"), QStringLiteral("add")}, {}, {}},
     };
     return specs;
 }
@@ -135,14 +136,21 @@ QString usageText()
         "  init <veri-klasörü> [--user <ad>]\n"
         "      Veri klasörünü kurar: FIRMA.FDB, Bos_Data/DATA.FDB, ilk yönetici\n"
         "      (varsayılan ad: admin) ve Ayarlar/Db_Ayar.ini.\n"
-        "  use <veri-klasörü>\n"
+        "  use <veri-klasörü> [--server-user <ad>]\n"
         "      Ayarlar/Db_Ayar.ini dosyasını kurulu bir veri klasörüne yöneltir\n"
-        "      (yerel klasör ya da sunucu:/klasör).\n"
+        "      (yerel klasör ya da sunucu:/klasör). Sunucuda kullanıcının şifresi\n"
+        "      sorulur (varsayılan kullanıcı: SYSDBA) ve yalnızca sizin\n"
+        "      okuyabileceğiniz Ayarlar/Db_Sifre.ini dosyasında ya da masaüstünün\n"
+        "      şifre deposunda saklanır.\n"
         "  company add <kod> [--title <unvan>]\n"
         "      Şablondan yeni bir firma veritabanı oluşturur ve firmayı kaydeder.\n"
         "  user add <ad> [--admin] [--company <kod>]\n"
         "      Yeni kullanıcı ekler; --admin tüm yetkileri verir, --company\n"
         "      kullanıcıyı tek bir firmaya bağlar.\n"
+        "  server-user add <ad>\n"
+        "      Firebird sunucusunda programın bağlanacağı, yönetici olmayan bir\n"
+        "      kullanıcı açar (şifresi sorulur) ve kayıt, şablon ve firma\n"
+        "      veritabanlarında programın gereken haklarını verir.\n"
         "\n"
         "Seçenekler:\n"
         "  --program-folder <klasör>  Ayarlar/Db_Ayar.ini dosyasının bulunduğu klasör\n"

@@ -7,7 +7,7 @@
 
 namespace kesif::admin {
 
-enum class Command { Help, Init, Use, CompanyAdd, UserAdd };
+enum class Command { Help, Init, Use, CompanyAdd, UserAdd, ServerUserAdd };
 
 // The tool's command line: one command, its one operand and its options.
 struct CommandLine

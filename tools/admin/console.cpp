@@ -123,4 +123,11 @@ QString readNewPassword()
     return password;
 }
 
+QString readPassword(const QString& prompt)
+{
+    const QString password = isatty(STDIN_FILENO) ? promptHidden(prompt) : readLine();
+    refuseEmpty(password);
+    return password;
+}
+
 } // namespace kesif::admin

@@ -11,5 +11,8 @@ void printErr(const QString& text);
 // both entries must match; otherwise one line of standard input is read. An
 // empty password is refused (AdminError).
 QString readNewPassword();
+// An existing password (the server user's): asked once, hidden on a terminal,
+// else one line from standard input.
+QString readPassword(const QString& prompt);
 
 } // namespace kesif::admin

@@ -2,6 +2,7 @@
 #include "admintool.h"
 #include "commandline.h"
 #include "console.h"
+#include "core/keychainsecretstore.h"
 #include "db/dberror.h"
 #include "db/engine.h"
 
@@ -32,19 +33,24 @@ public:
 void run(const CommandLine& line)
 {
     const EngineSession engine;
-    AdminTool tool(line.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : line.programFolder);
+    KeychainSecretStore secrets;
+    AdminTool tool(line.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : line.programFolder,
+                   &secrets);
     switch (line.command) {
     case Command::Init:
         tool.init(line.operand, line.value(QStringLiteral("--user"), QStringLiteral("admin")));
         break;
     case Command::Use:
-        tool.use(line.operand);
+        tool.use(line.operand, line.value(QStringLiteral("--server-user")));
         break;
     case Command::CompanyAdd:
         tool.addCompany(line.operand, line.value(QStringLiteral("--title")));
         break;
     case Command::UserAdd:
         tool.addUser(line.operand, line.flag(QStringLiteral("--admin")), line.value(QStringLiteral("--company")));
+        break;
+    case Command::ServerUserAdd:
+        tool.addServerUser(line.operand);
         break;
     case Command::Help:
         break;
