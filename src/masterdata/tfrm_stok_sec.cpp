@@ -99,6 +99,9 @@ TFrm_Stok_Sec::TFrm_Stok_Sec(AppContext& context, QWidget* parent)
     connect(grid(), &ui::DataGrid::rowActivated, this, [this] { ui::runCommand(this, [this] { bt_secClick(); }); });
     addBottomWidget(buildBottomBar());
     setFixedSize(683, 453);
+    // The picker opens ready for a stock code.
+    if (auto* kod = findChild<QLineEdit*>(QStringLiteral("ed_stok_kodu")))
+        kod->setFocus();
 }
 
 TFrm_Stok_Sec::~TFrm_Stok_Sec()

@@ -85,6 +85,14 @@ private slots:
         QCOMPARE(TFrm_Stok_Sec::pickTarget, TFrm_Stok_Sec::PickTarget::Voucher);
     }
 
+    // The picker opens with the stock code box focused, ready for typing.
+    void opensOnTheStockCode()
+    {
+        TFrm_Stok_Sec picker(m_shell->context);
+        picker.show();
+        QCOMPARE(picker.focusWidget(), picker.findChild<QLineEdit*>(QStringLiteral("ed_stok_kodu")));
+    }
+
     void voucherLine_data()
     {
         QTest::addColumn<int>("direction");
