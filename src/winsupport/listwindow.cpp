@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -64,6 +65,15 @@ QPushButton* ListWindow::addAction(const QString& caption, const char* name, std
 void ListWindow::addBottomWidget(QWidget* widget)
 {
     m_layout->addWidget(widget);
+}
+
+void ListWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ListWindow::done(int result)

@@ -50,6 +50,8 @@ protected:
 
     // The window's own steps when it closes, after the list's.
     virtual void FormClose() {}
+    // Esc closes the list, with Shift held too.
+    void keyPressEvent(QKeyEvent* event) override;
 
     AppContext& m_context;
 

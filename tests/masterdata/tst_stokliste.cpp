@@ -289,6 +289,21 @@ private slots:
         QVERIFY(window.Tbl_Stok_Liste()->isEmpty());
     }
 
+    void escapeClosesTheList_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Esc") << int(Qt::NoModifier);
+        QTest::newRow("Shift+Esc") << int(Qt::ShiftModifier);
+    }
+    void escapeClosesTheList()
+    {
+        QFETCH(int, modifiers);
+        TFrm_Stok_Liste window(m_shell->context);
+        window.show();
+        QTest::keyClick(&window, Qt::Key_Escape, Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!window.isVisible());
+    }
+
     void copy_data()
     {
         QTest::addColumn<int>("barcodes");
