@@ -134,10 +134,16 @@ bool RegistryEditor::saveChanges()
 
 void RegistryEditor::cancelChanges()
 {
+    // The list comes back on the row that was focused (the first one when a
+    // new row is dropped), so the next command acts on the same row.
+    const QString key = m_dataSet->keyField();
+    const QVariant focused = m_dataSet->currentRow() >= 0 ? m_dataSet->value(key) : QVariant();
     m_dataSet->cancel();
     m_context.firma->IBTransaction->rollbackRetaining();
     m_dataSet->close();
     m_dataSet->open();
+    if (!focused.isNull())
+        m_dataSet->locate(key, focused);
 }
 
 void RegistryEditor::bt_kaydetClick()

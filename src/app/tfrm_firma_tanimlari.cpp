@@ -140,9 +140,13 @@ void TFrm_Firma_Tanimlari::saveFailed()
 void TFrm_Firma_Tanimlari::reread()
 {
     m_createdFile.clear();
-    // Read again from the first row.
+    // Read again, back on the company just saved, so the next command acts
+    // on it rather than on the first row.
+    const QVariant saved = m_dataSet->currentRow() >= 0 ? m_dataSet->value(QStringLiteral("ID")) : QVariant();
     m_dataSet->close();
     m_dataSet->open();
+    if (!saved.isNull())
+        m_dataSet->locate(QStringLiteral("ID"), saved);
 }
 
 } // namespace kesif

@@ -67,6 +67,29 @@ private slots:
         QVERIFY(window.closeButton()->isEnabled());
     }
 
+    // After "Kaydet" or "Vazgeç" the list stays on the company that was
+    // edited, so the next "Firma Değiştir" edits that one again.
+    void theListKeepsItsRow_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::newRow("Vazgeç") << QByteArray("bt_vazgec");
+        QTest::newRow("Kaydet") << QByteArray("bt_kaydet");
+    }
+    void theListKeepsItsRow()
+    {
+        QFETCH(QByteArray, button);
+        TFrm_Firma_Tanimlari window(m_shell->context);
+        window.show();
+        db::DataSet* list = m_shell->firma.Tbl_Firma_Tanim;
+        QVERIFY(list->locate(QStringLiteral("ID"), m_sube));
+        QVERIFY(list->currentRow() > 0);  // not the first row, or the test proves nothing
+        clickButton(&window, "bt_firma_degistir");
+        editor(window, "UNVANI")->setText(QStringLiteral("Şube 2"));
+        clickButton(&window, button.constData());
+        QVERIFY(!window.isEditing());
+        QCOMPARE(list->field(QStringLiteral("ID")).asInt(), m_sube);
+    }
+
     void saveWithoutCodeKeepsEditing()
     {
         TFrm_Firma_Tanimlari window(m_shell->context);
