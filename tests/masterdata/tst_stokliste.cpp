@@ -292,8 +292,10 @@ private slots:
     void escapeClosesTheList_data()
     {
         QTest::addColumn<int>("modifiers");
-        QTest::newRow("Esc") << int(Qt::NoModifier);
+        // Shift+Esc first: the plain Esc after it leaves the application's
+        // idea of the held keys without Shift, which later layout tests read.
         QTest::newRow("Shift+Esc") << int(Qt::ShiftModifier);
+        QTest::newRow("Esc") << int(Qt::NoModifier);
     }
     void escapeClosesTheList()
     {
