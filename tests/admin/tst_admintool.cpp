@@ -36,19 +36,9 @@ QString testRoot()
     return root;
 }
 
-std::unique_ptr<Database> attach(const QString& path)
-{
-    auto db = std::make_unique<Database>();
-    db->setName(path);
-    db->setUser(QString::fromLatin1(TestDataFolder::user()));
-    db->setPassword(QString::fromLatin1(TestDataFolder::password()));
-    db->open();
-    return db;
-}
-
 QList<QVector<QVariant>> rows(const QString& path, const QString& sql, const QHash<QString, QVariant>& params = {})
 {
-    auto db = attach(path);
+    auto db = TestDataFolder::attach(path);
     Transaction tr(db.get());
     Query q(db.get(), &tr, sql);
     q.bindAll(params);
@@ -61,7 +51,7 @@ QList<QVector<QVariant>> rows(const QString& path, const QString& sql, const QHa
 
 void exec(const QString& path, const QString& sql, const QHash<QString, QVariant>& params = {})
 {
-    auto db = attach(path);
+    auto db = TestDataFolder::attach(path);
     Transaction tr(db.get());
     Query::exec(db.get(), &tr, sql, params);
     tr.commit();

@@ -21,16 +21,6 @@ using kesif::test::TestDataFolder;
 
 namespace {
 
-std::unique_ptr<Database> attach(const QString& path)
-{
-    auto db = std::make_unique<Database>();
-    db->setName(path);
-    db->setUser(QStringLiteral("SYSDBA"));
-    db->setPassword(QString());
-    db->open();
-    return db;
-}
-
 QVariant scalar(Database* db, const QString& sql)
 {
     Transaction tr(db);
@@ -53,7 +43,7 @@ bool sameStored(const QVariant& a, const QVariant& b)
 int holdLockChild(const QString& path)
 {
     TestDataFolder::initEngine();
-    auto db = attach(path);
+    auto db = TestDataFolder::attach(path);
     Transaction tr(db.get());
     Query::exec(db.get(), &tr, QStringLiteral("update birim set birim='child' where id=1"));
     std::cout << "locked" << std::endl;
@@ -88,7 +78,7 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TestDataFolder>();
-        m_db = attach(m_folder->addCompany());
+        m_db = TestDataFolder::attach(m_folder->addCompany());
         m_tr = std::make_unique<Transaction>(m_db.get());
     }
 
@@ -334,7 +324,7 @@ private slots:
 
     void retainingSeenFromSecondAttachment()
     {
-        auto other = attach(m_folder->companyPath());
+        auto other = TestDataFolder::attach(m_folder->companyPath());
         auto ds = birimSet();
         ds->open();
         ds->append();
@@ -364,7 +354,7 @@ private slots:
         ds->post();
         m_db->close();  // neither committed nor rolled back: kept
         QVERIFY(!ds->isOpen());
-        auto other = attach(m_folder->companyPath());
+        auto other = TestDataFolder::attach(m_folder->companyPath());
         QCOMPARE(scalar(other.get(), QStringLiteral("select birim from birim")).toString(), QStringLiteral("Metre"));
     }
 
@@ -485,7 +475,7 @@ private slots:
     {
         Query::exec(m_db.get(), m_tr.get(), QStringLiteral("insert into birim (id, birim) values (1, 'Adet')"));
         m_tr->commitRetaining();
-        auto other = attach(m_folder->companyPath());
+        auto other = TestDataFolder::attach(m_folder->companyPath());
         Transaction otherTr(other.get());
         Query::exec(other.get(), &otherTr, QStringLiteral("update birim set birim='Kutu' where id=1"));
 
@@ -550,7 +540,7 @@ private slots:
             return ds;
         };
         auto mine = card(m_db.get(), m_tr.get());  // opened first
-        auto other = attach(m_folder->companyPath());
+        auto other = TestDataFolder::attach(m_folder->companyPath());
         {
             Transaction otherTr(other.get());
             auto theirs = card(other.get(), &otherTr);
@@ -596,7 +586,7 @@ private slots:
         Query::exec(m_db.get(), m_tr.get(), QStringLiteral("insert into birim (id, birim) values (1, 'Adet')"));
         Query::exec(m_db.get(), m_tr.get(), QStringLiteral("insert into birim (id, birim) values (2, 'Kutu')"));
         m_tr->commitRetaining();
-        auto other = attach(m_folder->companyPath());
+        auto other = TestDataFolder::attach(m_folder->companyPath());
         Transaction otherTr(other.get());
         auto mine = birimSet();
         DataSet theirs(other.get(), &otherTr);

@@ -31,16 +31,6 @@ Q_DECLARE_METATYPE(kesif::db::DbError::Category)
 
 namespace {
 
-std::unique_ptr<Database> attach(const QString& path)
-{
-    auto db = std::make_unique<Database>();
-    db->setName(path);
-    db->setUser(QStringLiteral("SYSDBA"));
-    db->setPassword(QString());
-    db->open();
-    return db;
-}
-
 // Child: builds a private root and exits (several start at once).
 int prepareChild(const QString& root, const QString& lock)
 {
@@ -55,7 +45,7 @@ int shareChild(const QString& root, const QString& lock, const QString& path, co
 {
     try {
         Engine::prepareEmbedded(root, lock);
-        auto db = attach(path);
+        auto db = TestDataFolder::attach(path);
         Transaction tr(db.get());
         try {
             Query::exec(db.get(), &tr, QStringLiteral("update birim set birim='%1' where id=1").arg(mode));
@@ -81,7 +71,7 @@ int shareChild(const QString& root, const QString& lock, const QString& path, co
 // The row both sides of a conflict change (the template has no units).
 void addUnit(const QString& path)
 {
-    auto db = attach(path);
+    auto db = TestDataFolder::attach(path);
     Transaction tr(db.get());
     Query::exec(db.get(), &tr, QStringLiteral("insert into birim (id, birim) values (1, 'adet')"));
     tr.commit();
@@ -136,7 +126,7 @@ private slots:
             QSKIP("A wrong password needs a Firebird server: set KESIF_TEST_SERVER_DB=host:/path/db.fdb");
         const QString company = m_folder->addCompany();
         addUnit(company);
-        auto db = attach(company);
+        auto db = TestDataFolder::attach(company);
         Transaction tr(db.get());
         const QString longText(51, u'x');
         const std::map<QString, std::function<void()>> provoke{
@@ -167,7 +157,7 @@ private slots:
                  // Another attachment shuts this one down, as an administrator would.
                  const QVariant id = Query::scalar(db.get(), &tr, QStringLiteral("select current_connection from rdb$database"));
                  tr.commit();
-                 auto admin = attach(company);
+                 auto admin = TestDataFolder::attach(company);
                  Transaction killer(admin.get());
                  Query::exec(admin.get(), &killer, QStringLiteral("delete from mon$attachments where mon$attachment_id=:id"),
                              {{QStringLiteral("id"), id}});
@@ -182,9 +172,9 @@ private slots:
                  QVERIFY(f.open(QIODevice::WriteOnly));
                  f.write(QByteArray(32768, 'k'));
                  f.close();
-                 attach(path);
+                 TestDataFolder::attach(path);
              }},
-            {QStringLiteral("missing"), [&] { attach(m_folder->path() + QStringLiteral("/YOK.FDB")); }},
+            {QStringLiteral("missing"), [&] { TestDataFolder::attach(m_folder->path() + QStringLiteral("/YOK.FDB")); }},
             {QStringLiteral("login"),
              [&] {
                  Database remote;

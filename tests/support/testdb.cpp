@@ -1,5 +1,7 @@
 #include "testdb.h"
 
+#include "db/database.h"
+
 #include "db/engine.h"
 #include "db/scriptrunner.h"
 
@@ -86,6 +88,16 @@ QString TestDataFolder::addCompany(const QString& base)
 {
     copyFile(templates().company, companyPath(base));
     return companyPath(base);
+}
+
+std::unique_ptr<db::Database> TestDataFolder::attach(const QString& path)
+{
+    auto database = std::make_unique<db::Database>();
+    database->setName(path);
+    database->setUser(QString::fromLatin1(user()));
+    database->setPassword(QString::fromLatin1(password()));
+    database->open();
+    return database;
 }
 
 } // namespace kesif::test

@@ -5,6 +5,10 @@
 
 #include <memory>
 
+namespace kesif::db {
+class Database;
+}
+
 namespace kesif::test {
 
 // Databases for tests: the registry and the company template are built from
@@ -26,6 +30,9 @@ public:
     QString addCompany(const QString& base = QStringLiteral("DATA"));
     QString companyPath(const QString& base = QStringLiteral("DATA")) const;
     QString templatePath() const;
+
+    // A connection of its own to a database of the folder, as the test user.
+    static std::unique_ptr<db::Database> attach(const QString& path);
 
     static const char* user() { return "SYSDBA"; }
     // The embedded engine signs in by user name alone.

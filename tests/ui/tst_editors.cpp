@@ -55,16 +55,6 @@ QString describe(const QVariant& v)
     return QString::fromLatin1(v.typeName()) + u' ' + v.toString();
 }
 
-std::unique_ptr<db::Database> attach(const QString& path)
-{
-    auto db = std::make_unique<db::Database>();
-    db->setName(path);
-    db->setUser(QString::fromLatin1(TestDataFolder::user()));
-    db->setPassword(QString::fromLatin1(TestDataFolder::password()));
-    db->open();
-    return db;
-}
-
 void retype(QLineEdit* edit, const QString& text)
 {
     edit->selectAll();
@@ -89,7 +79,7 @@ class TestEditors : public QObject
 
         Depots()
         {
-            db = attach(folder.addCompany());
+            db = TestDataFolder::attach(folder.addCompany());
             tr = std::make_unique<db::Transaction>(db.get());
             db::Query::exec(db.get(), tr.get(), QStringLiteral("insert into depo (id, depo_adi) values (1, 'Ana Depo')"));
             db::Query::exec(db.get(), tr.get(),
