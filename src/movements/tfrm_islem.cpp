@@ -252,7 +252,8 @@ QWidget* TFrm_Islem::buildGeneralPage()
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         ui::FieldBinding::bind(box, header, QString::fromLatin1(field));
-        box->lineEdit()->installEventFilter(this);
+        // The box keeps the focus for its line edit, so leaving it is seen on the box.
+        box->installEventFilter(this);
         return box;
     };
     m_teslimEdenBox = nameBox("cb_teslim_eden", "TESLIM_EDEN");
@@ -589,10 +590,12 @@ bool TFrm_Islem::eventFilter(QObject* watched, QEvent* event)
             binding->refresh();
         return true;
     }
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == m_teslimEdenBox->lineEdit())
+    // The box's own drop-down taking the focus does not leave the box.
+    if (event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        if (watched == m_teslimEdenBox)
             cb_teslim_edenExit();
-        else if (watched == m_teslimAlanBox->lineEdit())
+        else if (watched == m_teslimAlanBox)
             cb_teslim_alanExit();
     }
     return QDialog::eventFilter(watched, event);

@@ -7,6 +7,7 @@
 #include "movements/tfrm_cikis_serino.h"
 #include "movements/tfrm_giris_serino.h"
 #include "movements/tfrm_islem.h"
+#include "clicks.h"
 #include "shellfixture.h"
 #include "ui/datagrid.h"
 #include "ui/datasetmodel.h"
@@ -585,27 +586,39 @@ private slots:
         {
             TFrm_Islem window(m_shell->context);
             window.show();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
             auto* box = window.findChild<QComboBox*>(QStringLiteral("cb_teslim_eden"));
             QCOMPARE(box->count(), 2);
+            // Typed and left with Tab, as a user does.
+            box->lineEdit()->setFocus();
             QTest::keyClicks(box->lineEdit(), QStringLiteral("Ahmet"));
-            window.cb_teslim_edenExit();
+            QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
             // An empty value adds nothing.
-            window.findChild<QComboBox*>(QStringLiteral("cb_teslim_alan"))->setEditText(QString());
-            window.cb_teslim_alanExit();
+            auto* alan = window.findChild<QComboBox*>(QStringLiteral("cb_teslim_alan"));
+            alan->lineEdit()->setFocus();
+            QTest::keyClick(alan->lineEdit(), Qt::Key_Tab);
             QCOMPARE(window.teslimEdenList().names(), (QStringList{"Ahmet", "Mehmet"}));
             QCOMPARE(box->itemText(0), QStringLiteral("Ahmet"));
-            if (save)
-                window.bt_kaydetClick();
-            else
-                window.bt_iptalClick();
+            QCOMPARE(box->currentText(), QStringLiteral("Ahmet"));
+            clickButton(&window, save ? "bt_kaydet" : "bt_iptal");
         }
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), file);
         // The received-by file was missing: an empty one now exists.
         QVERIFY(QFile::exists(m_shell->context.settingsPath(QStringLiteral("TeslimAlan.ini"))));
-        if (save)
-            QCOMPARE(otherRun(QStringLiteral("select teslim_eden from islem")).toString(), QStringLiteral("Ahmet"));
+        if (!save)
+            return;
+        QCOMPARE(otherRun(QStringLiteral("select teslim_eden from islem")).toString(), QStringLiteral("Ahmet"));
+        // The next voucher offers the kept names, most recent first.
+        startHeader(1);
+        TFrm_Islem next(m_shell->context);
+        next.show();
+        auto* box = next.findChild<QComboBox*>(QStringLiteral("cb_teslim_eden"));
+        QCOMPARE(box->count(), 2);
+        QCOMPARE(box->itemText(0), QStringLiteral("Ahmet"));
+        QCOMPARE(box->currentText(), QString());
+        clickButton(&next, "bt_iptal");
     }
 
     void estimateExitQuantity_data()
