@@ -90,6 +90,8 @@ QPlainTextEdit* TFrm_Cari_Kart::memoEdit(const char* name, const char* field, QW
     auto* edit = new QPlainTextEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setTabChangesFocus(true);
+    // Enter moves on from every box of the card, the multi-line ones too.
+    edit->setProperty(ui::EnterAsTab::EnterMovesOnProperty, true);
     ui::FieldBinding::bind(edit, m_context.dm->Tbl_Cari_Kart, QString::fromLatin1(field));
     edit->setReadOnly(isViewOnly());
     return edit;

@@ -24,7 +24,8 @@ void EnterAsTab::install(QWidget* window)
 
 bool EnterAsTab::keepsEnter(QWidget* widget) const
 {
-    if (qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget))
+    if ((qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget))
+        && !widget->property(EnterMovesOnProperty).toBool())
         return true;
     for (QWidget* w = widget; w; w = w->parentWidget()) {
         if (w->property(KeepsEnterProperty).toBool())
@@ -42,9 +43,20 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event)
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     if (keyEvent->key() != Qt::Key_Return && keyEvent->key() != Qt::Key_Enter)
         return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (keyEvent->modifiers() == Qt::ControlModifier && widget->property(EnterMovesOnProperty).toBool()) {
+        // Where Enter moves on, Ctrl+Enter breaks the line.
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(widget); plain && !plain->isReadOnly()) {
+            plain->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
+        if (auto* rich = qobject_cast<QTextEdit*>(widget); rich && !rich->isReadOnly()) {
+            rich->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
+    }
     if (keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    auto* widget = static_cast<QWidget*>(watched);
     if (!m_window || widget->window() != m_window || keepsEnter(widget))
         return false;
     // A key the focused control left alone travels up to its parents: that
@@ -58,7 +70,15 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, keyEvent->modifiers() & Qt::ShiftModifier);
+    // A multi-line editor would type the Tab: for this one key it moves the focus.
+    auto* plain = qobject_cast<QPlainTextEdit*>(widget);
+    auto* rich = qobject_cast<QTextEdit*>(widget);
+    const bool tabWasTyped = (plain && !plain->tabChangesFocus()) || (rich && !rich->tabChangesFocus());
+    if (tabWasTyped)
+        plain ? plain->setTabChangesFocus(true) : rich->setTabChangesFocus(true);
     QApplication::sendEvent(widget, &tab);
+    if (tabWasTyped)
+        plain ? plain->setTabChangesFocus(false) : rich->setTabChangesFocus(false);
     return true;
 }
 

@@ -11,7 +11,9 @@ namespace kesif::ui {
 // the window moves the focus to the next control of its tab order, exactly as
 // Tab would. Exceptions:
 // - on a push button Enter presses the button;
-// - multi-line editors (QPlainTextEdit, QTextEdit) keep Enter for new lines;
+// - multi-line editors (QPlainTextEdit, QTextEdit) keep Enter for new lines,
+//   unless their dynamic property "kesifEnterMovesOn" is true: then Enter
+//   moves on from them too (Ctrl+Enter still breaks the line);
 // - a control whose dynamic property "kesifKeepsEnter" is true, or that lies
 //   inside a widget with that property, receives Enter itself.
 // Shift+Enter moves back as Shift+Tab does; Enter with Ctrl or Alt held is
@@ -21,6 +23,7 @@ class EnterAsTab : public QObject
     Q_OBJECT
 public:
     static constexpr const char* KeepsEnterProperty = "kesifKeepsEnter";
+    static constexpr const char* EnterMovesOnProperty = "kesifEnterMovesOn";
 
     // The filter lives as a child of the window; installing twice does nothing.
     static void install(QWidget* window);

@@ -499,6 +499,13 @@ private slots:
         kart.grupBox()->setFocus();
         QTest::keyClick(kart.grupBox(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), kart.aciklamaEdit());
+        // Enter in the description moves on to the address; Ctrl+Enter breaks the line.
+        QTest::keyClicks(kart.aciklamaEdit(), QStringLiteral("bir"));
+        QTest::keyClick(kart.aciklamaEdit(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(kart.aciklamaEdit(), QStringLiteral("iki"));
+        QTest::keyClick(kart.aciklamaEdit(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), edit(&kart, "ed_adres"));
+        QCOMPARE(kart.aciklamaEdit()->toPlainText(), QStringLiteral("bir\niki"));
         QCOMPARE(dm().Tbl_Cari_Kart->value(QStringLiteral("KODU")).toString(), QStringLiteral("K-9"));
         // Esc ends the card as "İptal" does.
         QTest::keyClick(&kart, Qt::Key_Escape);
