@@ -82,8 +82,17 @@ void LookupBox::showKey()
     const QSignalBlocker blocker(this);
     const int index = indexOfKey(m_key);
     setCurrentIndex(index);
+    // A list that shows its key (a brand by its name) shows a stored name
+    // that is no longer listed as it is, greyed.
+    const QString missing = index < 0 && !m_key.isNull() && m_keyField == m_displayField ? m_key.toString() : QString();
+    setPlaceholderText(missing);
     if (isEditable())
-        setEditText(index >= 0 ? itemText(index) : QString());
+        setEditText(index >= 0 ? itemText(index) : missing);
+}
+
+QString LookupBox::shownText() const
+{
+    return currentIndex() >= 0 || isEditable() ? currentText() : placeholderText();
 }
 
 void LookupBox::setKeyValue(const QVariant& key)

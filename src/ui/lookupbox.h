@@ -12,7 +12,8 @@ namespace kesif::ui {
 // column of it (a warehouse by ID, shown by DEPO_ADI): a one-column list
 // without header or grid lines, in the order of the list's rows. Delete or
 // Backspace clears the key to null. A key that is not in the list is kept and
-// shows as an empty box.
+// shows as an empty box, or, where the key is the shown column, as its text
+// greyed.
 //
 // The list follows its dataset: reopened, rows added, removed or changed.
 class LookupBox : public QComboBox
@@ -28,6 +29,8 @@ public:
     void bind(db::DataSet* target, const QString& field);
 
     QVariant keyValue() const { return m_key; }
+    // The text the box shows.
+    QString shownText() const;
     void setKeyValue(const QVariant& key);
     void clearKey() { setKeyValue(QVariant()); }
 

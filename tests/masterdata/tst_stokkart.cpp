@@ -219,6 +219,17 @@ private slots:
         QCOMPARE(child<ui::LookupBox>(again, "lk_marka")->currentText(), QStringLiteral("Bosch"));
         QCOMPARE(child<ui::LookupBox>(again, "lk_stok_grup")->currentText(), QStringLiteral("Vida"));
         again.bt_iptalClick();
+
+        // A brand removed from the list still shows its stored name, and is kept on saving.
+        m_shell->companyExec(QStringLiteral("delete from marka"));
+        prepareStock(id, false);
+        TFrm_Stok_Kart third(m_shell->context);
+        third.show();
+        QCOMPARE(child<ui::LookupBox>(third, "lk_marka")->currentIndex(), -1);
+        QCOMPARE(child<ui::LookupBox>(third, "lk_marka")->shownText(), QStringLiteral("Bosch"));
+        type(third, "ed_model", QStringLiteral("M2"));
+        third.bt_kaydetClick();
+        QCOMPARE(committed(QStringLiteral("select marka from stok")).toString(), QStringLiteral("Bosch"));
     }
 
     // Plain notes written by another program show as they are.
