@@ -1,5 +1,7 @@
 #include "app/tfrm_ana_form.h"
 
+#include "app/capslock.h"
+
 #include "winsupport/rights.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "winsupport/tfrm_datamodule_firma.h"
@@ -37,7 +39,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <X11/XKBlib.h>
 
 namespace kesif {
 
@@ -124,8 +125,9 @@ TFrm_Ana_Form::TFrm_Ana_Form(AppContext& context, QWidget* parent)
         setGeometry(area);
         setFixedSize(area.size());
     }
-    // 3. Caps Lock on, where the window system lets a program do that.
-    switchCapsLockOn();
+    // 3. Caps Lock on, where the window system lets a program do that; the
+    // state found comes back when the window ends.
+    m_capsLock = std::make_unique<CapsLockSwitch>();
 
     buildToolbar();
     m_pages = new QTabWidget(this);
@@ -144,7 +146,8 @@ TFrm_Ana_Form::TFrm_Ana_Form(AppContext& context, QWidget* parent)
 
     // The status bar: product, spacer, company, user, two empty panels.
     auto* product = new QLabel(QStringLiteral("ORKAM Yazılım - Keşif Stok Yönetim"), this);
-    product->setFixedWidth(175);
+    product->setObjectName(QStringLiteral("sb_urun"));
+    fitPanel(product, 175);
     m_companyPanel = new QLabel(this);
     m_companyPanel->setObjectName(QStringLiteral("sb_firma"));
     m_userPanel = new QLabel(this);
@@ -173,19 +176,6 @@ db::DataSet* TFrm_Ana_Form::Tbl_StokListe() const
 ui::DataGrid* TFrm_Ana_Form::needsGrid() const
 {
     return m_needs->grid();
-}
-
-void TFrm_Ana_Form::switchCapsLockOn()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->display())
-        return;  // other window systems: left as it is
-    Display* display = x11->display();
-    unsigned int state = 0;
-    if (XkbGetIndicatorState(display, XkbUseCoreKbd, &state) == Success && (state & 1u))
-        return;  // already on
-    XkbLockModifiers(display, XkbUseCoreKbd, LockMask, LockMask);
-    XFlush(display);
 }
 
 void TFrm_Ana_Form::buildToolbar()
@@ -365,14 +355,21 @@ void TFrm_Ana_Form::FormShow()
     fillStatusBar(100);
 }
 
+// A status bar panel gets the width asked for, or more where its text needs it.
+void TFrm_Ana_Form::fitPanel(QLabel* panel, int width)
+{
+    const int needed = panel->fontMetrics().horizontalAdvance(panel->text()) + 2 * panel->margin() + 8;
+    panel->setFixedWidth(std::max(width, needed));
+}
+
 void TFrm_Ana_Form::fillStatusBar(int extraWidth)
 {
     const QString code = m_context.firma->Tbl_Firmalar->field(QStringLiteral("FIRMA_KODU")).asString();
     const QString user = m_context.firma->Tbl_Kullanicilar->field(QStringLiteral("KULLANICI_ADI")).asString();
     m_companyPanel->setText(QStringLiteral("Aktif Firma: ") + code);
-    m_companyPanel->setFixedWidth(10 * int(code.size()) + extraWidth);
+    fitPanel(m_companyPanel, 10 * int(code.size()) + extraWidth);
     m_userPanel->setText(QStringLiteral("Kullanıcı: ") + user);
-    m_userPanel->setFixedWidth(10 * int(user.size()) + extraWidth);
+    fitPanel(m_userPanel, 10 * int(user.size()) + extraWidth);
 }
 
 void TFrm_Ana_Form::newVoucher(int direction)

@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class QLabel;
 class QMenu;
 class QTabBar;
@@ -11,6 +13,7 @@ class QTabWidget;
 
 namespace kesif {
 
+class CapsLockSwitch;
 class ListPanel;
 
 namespace db {
@@ -64,14 +67,15 @@ protected:
 private:
     void FormShow();
     void fillStatusBar(int extraWidth);
+    static void fitPanel(QLabel* panel, int width);
     void buildToolbar();
     QWidget* buildGeneralPage();
     QWidget* buildNeedsPage();
     QMenu* buildDefinitionsMenu(QWidget* parent);
     void readNeeds(NeedTab tab);
-    static void switchCapsLockOn();
 
     AppContext& m_context;
+    std::unique_ptr<CapsLockSwitch> m_capsLock;
     QTabWidget* m_pages = nullptr;
     QTabBar* m_needTabs = nullptr;
     ListPanel* m_needs = nullptr;

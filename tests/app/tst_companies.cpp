@@ -194,7 +194,10 @@ private slots:
         QCOMPARE(m_shell->dm.miktar_ondalik_format->decimals(), 3);
         QVERIFY(m_shell->dm.IBDatabase->name().endsWith(QStringLiteral("/SUBE.Fdb")));
         QCOMPARE(main.companyPanel()->text(), QStringLiteral("Aktif Firma: ŞUBE"));
-        QCOMPARE(main.companyPanel()->width(), 10 * 4 + 50);
+        // Sized to its text, never cut ("Aktif Firma: DE" was once).
+        QLabel* panel = main.companyPanel();
+        QVERIFY(panel->width() >= 10 * 4 + 50);
+        QVERIFY(panel->width() >= panel->fontMetrics().horizontalAdvance(panel->text()));
     }
 
     void aDatabaseThatCannotBeOpenedLeavesThePreviousCompany()

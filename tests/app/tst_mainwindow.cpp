@@ -1,4 +1,5 @@
 #include "app/tfrm_ana_form.h"
+#include "app/capslock.h"
 #include "movements/tfrm_islem.h"
 #include "app/tfrm_kolon_ayarla.h"
 #include "core/decimal.h"
@@ -59,6 +60,8 @@ private slots:
         QCOMPARE(window.companyPanel()->text(), QStringLiteral("Aktif Firma: MERKEZ"));
         QCOMPARE(window.userPanel()->text(), QStringLiteral("Kullanıcı: ali"));
         QCOMPARE(window.companyPanel()->width(), 10 * 6 + 100);
+        auto* product = window.findChild<QLabel*>(QStringLiteral("sb_urun"));
+        QVERIFY(product->width() >= product->fontMetrics().horizontalAdvance(product->text()));
         QCOMPARE(m_shell->dm.para_ondalik_format->decimals(), 3);
         QCOMPARE(m_shell->dm.miktar_ondalik_format->decimals(), 1);
         QCOMPARE(QLocale().toString(1234.5, 'f', 2), QStringLiteral("1.234,50"));
@@ -308,6 +311,22 @@ private slots:
         QCOMPARE(opened, (QStringList{"TFrm_Stok_Liste", "TFrm_Cari_Liste", "TFrm_Depo", "TFrm_Stok_Grup",
                                       "TFrm_Cari_Grup", "TFrm_Uretici", "TFrm_Urun_Tipi", "TFrm_Marka", "TFrm_Birim",
                                       "TFrm_Raf", "TFrm_Sarfyeri"}));
+    }
+
+    // Run under X11 (QT_QPA_PLATFORM=xcb on Xvfb) to check it; elsewhere the
+    // program leaves Caps Lock alone.
+    void capsLockFoundStateComesBack()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("Caps Lock is switched on X11 only");
+        loginAs({QStringLiteral("ali"), QStringLiteral("x")});
+        const bool found = CapsLockSwitch::isOn();
+        {
+            TFrm_Ana_Form window(m_shell->context);
+            window.show();
+            QVERIFY(CapsLockSwitch::isOn());
+        }
+        QCOMPARE(CapsLockSwitch::isOn(), found);
     }
 
     void exitAsksFirst()
