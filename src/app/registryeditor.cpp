@@ -6,6 +6,7 @@
 #include "ui/datagrid.h"
 #include "ui/dialogs.h"
 #include "ui/command.h"
+#include "ui/windowframe.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@ RegistryEditor::RegistryEditor(AppContext& context, db::DataSet* dataSet, const 
     , m_cancel(new QPushButton(QStringLiteral("Vazgeç"), this))
     , m_close(new QPushButton(QStringLiteral("Kapat"), this))
 {
+    ui::setTitleButtons(this, ui::TitleButtons::NoButtons);
     setWindowTitle(texts.caption);
     m_pages->setObjectName(QStringLiteral("pc_sayfalar"));
     m_grid->setObjectName(QStringLiteral("grd_liste"));

@@ -23,6 +23,7 @@
 #include "winsupport/stockqueries.h"
 #include "ui/enterastab.h"
 #include "ui/formats.h"
+#include "ui/windowframe.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -111,20 +112,16 @@ QPushButton* bigButton(const QString& line1, const QString& line2, const QString
 } // namespace
 
 TFrm_Ana_Form::TFrm_Ana_Form(AppContext& context, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QMainWindow(parent)
     , m_context(context)
 {
     setObjectName(QStringLiteral("Frm_Ana_Form"));
     setWindowTitle(QStringLiteral("ORKAM Yazılım - Keşif Stok Yönetim 1.0.1"));
     // 1. Program-wide formats.
     ui::Formats::applyProgramFormats();
-    // 2. The whole work area, with a fixed border.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        setGeometry(area);
-        setFixedSize(area.size());
-    }
+    // 2. The whole work area, frame included; minimise and close, no maximise.
+    ui::setTitleButtons(this, ui::TitleButtons::MinimizeClose);
+    ui::takeWorkArea(this);
     // 3. Caps Lock on, where the window system lets a program do that; the
     // state found comes back when the window ends.
     m_capsLock = std::make_unique<CapsLockSwitch>();

@@ -6,6 +6,7 @@
 #include "db/dberror.h"
 #include "ui/dialogs.h"
 #include "ui/command.h"
+#include "ui/windowframe.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,10 +16,11 @@
 namespace kesif {
 
 TFrm_Firma_Degistir::TFrm_Firma_Degistir(AppContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent)
     , m_context(context)
     , m_form(new LoginForm(false, this))
 {
+    ui::setTitleButtons(this, ui::TitleButtons::NoButtons);
     setObjectName(QStringLiteral("Frm_Firma_Degistir"));
     setWindowTitle(QStringLiteral("Firma Değiştir"));
     auto* group = new QGroupBox(QStringLiteral(" Kullanıcı Girişi "), this);

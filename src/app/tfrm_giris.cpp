@@ -8,6 +8,7 @@
 #include "db/dberror.h"
 #include "ui/dialogs.h"
 #include "ui/command.h"
+#include "ui/windowframe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,11 +19,12 @@
 namespace kesif {
 
 TFrm_Giris::TFrm_Giris(AppContext& context, std::function<QWidget*()> createMainWindow, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent)
     , m_context(context)
     , m_createMainWindow(std::move(createMainWindow))
     , m_form(new LoginForm(true, this))
 {
+    ui::setTitleButtons(this, ui::TitleButtons::NoButtons);
     setObjectName(QStringLiteral("Frm_Giris"));
     setWindowTitle(QStringLiteral("ORKAM Yazılım - Keşif Stok Yönetim 1.0.1"));
     auto* layout = new QVBoxLayout(this);

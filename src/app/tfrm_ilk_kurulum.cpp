@@ -7,6 +7,7 @@
 #include "ui/dialogs.h"
 #include "ui/enterastab.h"
 #include "ui/command.h"
+#include "ui/windowframe.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +33,7 @@ TFrm_Ilk_Kurulum::TFrm_Ilk_Kurulum(const QString& programFolder, SecretStore* se
     , m_serverUser(new QLineEdit(QString::fromLatin1(DbSettings::DefaultUser), this))
     , m_serverPassword(new QLineEdit(this))
 {
+    ui::setTitleButtons(this, ui::TitleButtons::Close);
     setObjectName(QStringLiteral("Frm_Ilk_Kurulum"));
     setWindowTitle(QStringLiteral("ORKAM Keşif Stok - İlk Kurulum"));
     m_folder->setObjectName(QStringLiteral("ed_veri_klasoru"));

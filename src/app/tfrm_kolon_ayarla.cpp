@@ -2,6 +2,7 @@
 
 #include "ui/datagrid.h"
 #include "ui/command.h"
+#include "ui/windowframe.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -11,10 +12,11 @@
 namespace kesif {
 
 TFrm_Kolon_Ayarla::TFrm_Kolon_Ayarla(ui::DataGrid* grid, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent)
     , m_list(new QListWidget(this))
     , m_grid(grid)
 {
+    ui::setTitleButtons(this, ui::TitleButtons::Close);
     setObjectName(QStringLiteral("Frm_Kolon_Ayarla"));
     setWindowTitle(QStringLiteral("Kolon Gizle/Göster"));
     m_list->setObjectName(QStringLiteral("lst_kolonlar"));

@@ -5,6 +5,7 @@
 #include "ui/fieldbinding.h"
 #include "ui/lookupbox.h"
 #include "ui/command.h"
+#include "ui/windowframe.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -16,12 +17,13 @@
 namespace kesif {
 
 TFrm_Tanimlar::TFrm_Tanimlar(AppContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent)
     , m_context(context)
     , m_money(new QComboBox(this))
     , m_quantity(new QComboBox(this))
     , m_warehouse(new ui::LookupBox(this))
 {
+    ui::setTitleButtons(this, ui::TitleButtons::NoButtons);
     setObjectName(QStringLiteral("Frm_Tanimlar"));
     setWindowTitle(QStringLiteral("Ayarlar"));
     m_money->setObjectName(QStringLiteral("cb_para_ondalik"));

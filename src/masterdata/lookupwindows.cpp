@@ -8,6 +8,7 @@
 #include "ui/dialogs.h"
 #include "ui/treelist.h"
 #include "ui/command.h"
+#include "ui/windowframe.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -79,10 +80,11 @@ QList<ui::GridColumn> columnsOf(const Member& m, TFrm_DataModule& dm)
 // ---- DefinitionWindow ----
 
 DefinitionWindow::DefinitionWindow(AppContext& context, db::DataSet* dataSet, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent)
     , m_context(context)
     , m_dataSet(dataSet)
 {
+    ui::setTitleButtons(this, ui::TitleButtons::NoButtons);
 }
 
 void DefinitionWindow::showEvent(QShowEvent* event)
@@ -130,10 +132,13 @@ void DefinitionWindow::reject()
 
 void DefinitionWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_closing)
+    // The window manager's close (Alt+F4) is the window's "İptal".
+    if (m_closing) {
         QDialog::closeEvent(event);
-    else
-        event->ignore();
+        return;
+    }
+    event->ignore();
+    ui::runCommand(this, [this] { cancelAndClose(); });
 }
 
 // ---- LookupWindow ----

@@ -4,6 +4,7 @@
 #include "db/dataset.h"
 #include "ui/fieldbinding.h"
 #include "ui/command.h"
+#include "ui/windowframe.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>
@@ -23,10 +24,11 @@ namespace kesif {
 db::DataSet* TFrm_Resim_Goster::listSource = nullptr;
 
 TFrm_Resim_Goster::TFrm_Resim_Goster(AppContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent)
     , m_context(context)
     , m_picture(new ui::PictureBox(this))
 {
+    ui::setTitleButtons(this, ui::TitleButtons::Close, true);
     setObjectName(QStringLiteral("Frm_Resim_Goster"));
     setWindowTitle(QStringLiteral("Resim Göster"));
     m_picture->setObjectName(QStringLiteral("img_resim"));

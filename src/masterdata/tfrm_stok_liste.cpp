@@ -14,6 +14,7 @@
 #include "winsupport/navigator.h"
 #include "winsupport/stockqueries.h"
 #include "winsupport/tfrm_datamodule.h"
+#include "ui/windowframe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,12 +91,8 @@ QLineEdit* criterionEdit(const char* name, int maxLength, db::DataSet* criteria,
 TFrm_Stok_Liste::TFrm_Stok_Liste(AppContext& context, QWidget* parent)
     : ListWindow(context, QStringLiteral("Frm_Stok_Liste"), QStringLiteral("Ürünler"), parent)
 {
-    // The whole work area of the desktop.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        setGeometry(area);
-        setFixedSize(area.size());
-    }
+    // The whole work area of the desktop, frame included.
+    ui::takeWorkArea(this);
 
     addTitleBand(QStringLiteral("STOK KARTLARI"));
     ListPanel* list = panel();

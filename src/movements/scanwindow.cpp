@@ -6,6 +6,7 @@
 #include "db/dataset.h"
 #include "ui/buttons.h"
 #include "ui/command.h"
+#include "ui/windowframe.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -22,6 +23,7 @@ ScanWindow::ScanWindow(AppContext& context, db::Transaction* searchTransaction, 
     , m_search(new db::DataSet(m_dm.IBDatabase, searchTransaction, this))
     , m_layout(new QVBoxLayout(this))
 {
+    ui::setTitleButtons(this, ui::TitleButtons::Close);
     m_search->setMayModify(false);
 }
 

@@ -8,6 +8,7 @@
 #include "ui/datagrid.h"
 #include "ui/command.h"
 #include "ui/dialogs.h"
+#include "ui/windowframe.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -62,6 +63,7 @@ QList<ui::GridColumn> serialColumns(bool editable)
 TFrm_Cikis_SeriNo::TFrm_Cikis_SeriNo(AppContext& context, QWidget* parent)
     : QDialog(parent), m_dm(*context.dm)
 {
+    ui::setTitleButtons(this, ui::TitleButtons::Close);
     setObjectName(QStringLiteral("TFrm_Cikis_SeriNo"));
     setWindowTitle(QStringLiteral("Seri No Çıkış"));
     for (db::DataSet* ds : {m_dm.Tbl_SeriNo, m_dm.Tbl_Cikis_SeriNo}) {

@@ -13,6 +13,7 @@
 #include "ui/datasetmodel.h"
 #include "ui/dateedit.h"
 #include "ui/dialogs.h"
+#include "ui/windowframe.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -52,6 +53,7 @@ QLabel* valueLabel(const QString& name, const QString& text, QWidget* parent)
 TFrm_Giris_SeriNo::TFrm_Giris_SeriNo(AppContext& context, QWidget* parent)
     : QDialog(parent), m_context(context), m_dm(*context.dm)
 {
+    ui::setTitleButtons(this, ui::TitleButtons::Close);
     setObjectName(QStringLiteral("TFrm_Giris_SeriNo"));
     setWindowTitle(QStringLiteral("Seri No Giriş"));
     if (!m_dm.Tbl_Giris_SeriNo->isOpen())

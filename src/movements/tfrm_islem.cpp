@@ -21,7 +21,9 @@
 #include "ui/formats.h"
 #include "ui/lookupbox.h"
 #include "winsupport/navigator.h"
+#include "ui/windowframe.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -67,9 +69,10 @@ bool TFrm_Islem::isOpen()
 }
 
 TFrm_Islem::TFrm_Islem(AppContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent)
     , m_context(context)
 {
+    ui::setTitleButtons(this, ui::TitleButtons::NoButtons, true);
     s_open = true;
     setObjectName(QStringLiteral("Frm_Islem"));
     setWindowTitle(QStringLiteral("Ürün Giriş/Çıkış"));
@@ -404,6 +407,16 @@ void TFrm_Islem::fillNameBox(QComboBox* box, const IslemNameList& list)
 void TFrm_Islem::reject()
 {
     // No close box and no Escape: "Kaydet" or "İptal" only.
+}
+
+void TFrm_Islem::closeEvent(QCloseEvent* event)
+{
+    if (!isVisible()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    ui::runCommand(this, [this] { bt_iptalClick(); });
 }
 
 void TFrm_Islem::FormClose()

@@ -74,6 +74,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The window manager's close (Alt+F4) is "İptal".
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

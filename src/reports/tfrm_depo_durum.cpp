@@ -4,6 +4,7 @@
 #include "db/dataset.h"
 #include "ui/datagrid.h"
 #include "ui/command.h"
+#include "ui/windowframe.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,11 +19,12 @@ qint64 TFrm_Depo_Durum::selectedStockId = -1;
 TFrm_Depo_Durum* TFrm_Depo_Durum::s_instance = nullptr;
 
 TFrm_Depo_Durum::TFrm_Depo_Durum(AppContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+    : QDialog(parent)
     , m_context(context)
     , m_liste(new db::DataSet(context.dm->IBDatabase, context.dm->Tr_List, this))
     , m_grid(new ui::DataGrid(this))
 {
+    ui::setTitleButtons(this, ui::TitleButtons::Close);
     s_instance = this;
     setObjectName(QStringLiteral("Frm_Depo_Durum"));
     setWindowTitle(QStringLiteral("Depo Stok Durum"));

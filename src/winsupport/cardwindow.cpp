@@ -6,20 +6,23 @@
 #include "ui/command.h"
 #include "ui/fieldbinding.h"
 #include "winsupport/appcontext.h"
+#include "ui/windowframe.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QPushButton>
 
 namespace kesif {
 
 CardWindow::CardWindow(AppContext& context, Mode mode, db::Transaction* transaction, QList<db::DataSet*> datasets,
                        QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent)
     , m_context(context)
     , m_mode(mode)
     , m_transaction(transaction)
     , m_datasets(std::move(datasets))
 {
+    ui::setTitleButtons(this, ui::TitleButtons::NoButtons);
     // A view-only card forbids changes to its datasets while it is open; it
     // allows them again when it closes.
     if (m_mode == Mode::View) {
@@ -82,6 +85,16 @@ void CardWindow::reject()
     }
     if (m_closeCancels)
         ui::runCommand(this, [this] { bt_iptalClick(); });
+}
+
+void CardWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_finishing) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    ui::runCommand(this, [this] { bt_iptalClick(); });
 }
 
 void CardWindow::closeOnce()

@@ -21,9 +21,9 @@ class Transaction;
 // The window of a card: one row of a dataset (and its details) edited inside
 // the card's transaction. "Kaydet" posts what was typed and commits the
 // transaction (keeping it open), "İptal" drops it and rolls the transaction
-// back; the card closes only through those two. Esc and the title bar's close
-// button either do nothing or cancel, as the card chooses. The opener listens
-// to saved() to read its list again.
+// back; the card closes only through those two. Esc either does nothing or
+// cancels, as the card chooses; the window manager's close (Alt+F4) cancels.
+// The opener listens to saved() to read its list again.
 class CardWindow : public QDialog
 {
     Q_OBJECT
@@ -62,9 +62,9 @@ protected:
     CardWindow(AppContext& context, Mode mode, db::Transaction* transaction, QList<db::DataSet*> datasets,
                QWidget* parent);
 
-    // What Esc and the title bar's close button do: nothing (the default) or
-    // what "İptal" does.
+    // What Esc does: nothing (the default) or what "İptal" does.
     void setCloseCancels(bool cancels) { m_closeCancels = cancels; }
+    void closeEvent(QCloseEvent* event) override;
     // "Kaydet" and "İptal" buttons of the card, named bt_kaydet and bt_iptal.
     QPushButton* saveButton(QWidget* parent);
     QPushButton* cancelButton(QWidget* parent);

@@ -1,6 +1,7 @@
 #include "winsupport/listwindow.h"
 
 #include "ui/command.h"
+#include "ui/windowframe.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,11 +13,12 @@
 namespace kesif {
 
 ListWindow::ListWindow(AppContext& context, const QString& objectName, const QString& title, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent)
     , m_context(context)
     , m_layout(new QVBoxLayout(this))
     , m_panel(new ListPanel(context, this))
 {
+    ui::setTitleButtons(this, ui::TitleButtons::Close);
     setObjectName(objectName);
     setWindowTitle(title);
     m_layout->addWidget(m_panel, 1);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -60,6 +61,8 @@ private slots:
         QCOMPARE(window.companyPanel()->text(), QStringLiteral("Aktif Firma: MERKEZ"));
         QCOMPARE(window.userPanel()->text(), QStringLiteral("Kullanıcı: ali"));
         QCOMPARE(window.companyPanel()->width(), 10 * 6 + 100);
+        // The work area, frame included.
+        QTRY_COMPARE(window.frameGeometry(), window.screen()->availableGeometry());
         auto* product = window.findChild<QLabel*>(QStringLiteral("sb_urun"));
         QVERIFY(product->width() >= product->fontMetrics().horizontalAdvance(product->text()));
         QCOMPARE(m_shell->dm.para_ondalik_format->decimals(), 3);

@@ -514,6 +514,20 @@ private slots:
         QVERIFY(!dm().Tbl_Cari_Kart->isOpen());
     }
 
+    // The window manager's close (Alt+F4) is "İptal".
+    void closedByTheWindowManager()
+    {
+        TFrm_Cari_Kart::prepareNewAccount(dm());
+        TFrm_Cari_Kart kart(m_shell->context);
+        kart.show();
+        QVERIFY(!(kart.windowFlags() & Qt::WindowCloseButtonHint));
+        QTest::keyClicks(kart.koduEdit(), QStringLiteral("K-10"));
+        kart.close();
+        QVERIFY(!kart.isVisible());
+        QCOMPARE(kart.result(), int(QDialog::Rejected));
+        QCOMPARE(committedCount(), 0);
+    }
+
     void openNewAccountFromAVoucher_data()
     {
         QTest::addColumn<bool>("save");

@@ -349,7 +349,7 @@ private slots:
 
     void openedThroughTheDialogSeam()
     {
-        // The caption and menu button of each window; only its own two buttons close it.
+        // The caption and menu button of each window; Escape does not close it.
         const auto check = [](GroupWindow* w, const QString& title, const QString& caption, bool bold) {
             QVERIFY(w);
             QCOMPARE(w->windowTitle(), title);
@@ -359,7 +359,6 @@ private slots:
             QCOMPARE(button->font().bold(), bold);
             QCOMPARE(button->menu(), w->menu());
             w->reject();
-            w->close();
             QVERIFY(w->isVisible());
             w->bt_kaydetClick();
         };

@@ -90,7 +90,8 @@ private slots:
         QFETCH(QString, columnCaption);
         const QString count = QStringLiteral("select count(*) from ") + table;
 
-        // "Kayıt Ekle", then "İptal": the posted row is rolled back.
+        // "Kayıt Ekle", then the window manager's close (Alt+F4), which is
+        // "İptal": the posted row is rolled back.
         const auto addThenCancel = [&](LookupWindow* window) {
             QCOMPARE(QString::fromLatin1(window->metaObject()->className()), className);
             QCOMPARE(window->windowTitle(), caption);
@@ -104,7 +105,7 @@ private slots:
             QCOMPARE(db::Query::scalar(m_shell->dm.IBDatabase, m_shell->dm.Tr_Tanim, count).toInt(), 1);
             QCOMPARE(committed(count), 0);
             QCOMPARE(grid->footerText(1), QStringLiteral("1"));
-            window->bt_iptalClick();
+            window->close();
         };
         m_shell->dialogs.onDialog([&](QDialog* dialog) {
             addThenCancel(qobject_cast<LookupWindow*>(dialog));
@@ -169,9 +170,8 @@ private slots:
         window.bt_kayit_ekleClick();
         QCOMPARE(shown(), (QStringList{"Adet", "Kutu", "Metre", ""}));
         QCOMPARE(grid->footerText(1), QStringLiteral("4"));
-        // Only its own buttons close the window.
+        // Escape does not close the window; "İptal" does.
         window.reject();
-        window.close();
         QVERIFY(window.isVisible());
         window.bt_iptalClick();
         QVERIFY(!window.isVisible());

@@ -231,7 +231,7 @@ private slots:
         if (save)
             window.bt_kaydetClick();
         else
-            window.bt_iptalClick();
+            window.close();  // the window manager's close (Alt+F4) is "İptal"
         QVERIFY(!window.isVisible());
         QCOMPARE(otherRun(QStringLiteral("select count(*) from islem")).toLongLong(), save ? 2 : 0);
         QCOMPARE(otherRun(QStringLiteral("select count(*) from islem_satir")).toLongLong(), save ? 1 : 0);
