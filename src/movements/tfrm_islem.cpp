@@ -4,6 +4,7 @@
 #include "winsupport/tfrm_datamodule.h"
 #include "winsupport/tfrm_datamodule_firma.h"
 #include "core/decimal.h"
+#include "core/inifile.h"
 #include "core/numberformat.h"
 #include "db/dberror.h"
 #include "db/query.h"
@@ -53,6 +54,8 @@ const QString kDepoId = QStringLiteral("DEPO_ID");
 const QString kSarfId = QStringLiteral("SARF_ID");
 const QString kMiktar = QStringLiteral("MIKTAR");
 const QString kKesifId = QStringLiteral("KESIF_ID");
+// The window sizes the user left, by window name.
+constexpr const char* kSizeFile = "Pencere.ini";
 
 QPushButton* plusButton(const char* name, QWidget* parent)
 {
@@ -76,7 +79,10 @@ TFrm_Islem::TFrm_Islem(AppContext& context, QWidget* parent)
     s_open = true;
     setObjectName(QStringLiteral("Frm_Islem"));
     setWindowTitle(QStringLiteral("Ürün Giriş/Çıkış"));
-    setFixedSize(784, 584);
+    // Resizable from its first size up (the lines grow with it); the size the
+    // user left it at comes back next time.
+    setMinimumSize(784, 584);
+    resize(rememberedSize());
 
     TFrm_DataModule* dm = m_context.dm;
     for (db::DataSet* ds : {dm->Tbl_Islem_Tipi, dm->Tbl_Depo, dm->Tbl_Cari_Lkp, dm->Tbl_SarfYeri, dm->Tbl_Giris_SeriNo,
@@ -432,6 +438,24 @@ void TFrm_Islem::FormClose()
     }
     openMode = OpenMode::New;
     s_open = false;
+    rememberSize();
+}
+
+QSize TFrm_Islem::rememberedSize() const
+{
+    const IniFile ini = IniFile::load(m_context.settingsPath(QString::fromLatin1(kSizeFile)));
+    const int width = ini.value(objectName(), QStringLiteral("Genislik")).toInt();
+    const int height = ini.value(objectName(), QStringLiteral("Yukseklik")).toInt();
+    return QSize(width, height).expandedTo(minimumSize());
+}
+
+void TFrm_Islem::rememberSize() const
+{
+    const QString path = m_context.settingsPath(QString::fromLatin1(kSizeFile));
+    IniFile ini = IniFile::load(path);
+    ini.setValue(objectName(), QStringLiteral("Genislik"), QString::number(width()));
+    ini.setValue(objectName(), QStringLiteral("Yukseklik"), QString::number(height()));
+    ini.save(path);
 }
 
 // ---- helpers ----

@@ -85,6 +85,8 @@ private:
     QWidget* buildBottomBar();
     void FormShow();
     void FormClose();
+    QSize rememberedSize() const;
+    void rememberSize() const;
     bool isEstimateVoucher() const;
     int headerDirection() const;
     void showDirection(bool colourBar);

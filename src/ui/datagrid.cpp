@@ -1,5 +1,6 @@
 #include "ui/datagrid.h"
 
+#include "core/numberformat.h"
 #include "db/dataset.h"
 #include "ui/datagrid_proxy.h"
 #include "ui/datagrid_view.h"
@@ -12,13 +13,16 @@
 #include "ui/gridnavigator.h"
 #include "ui/gridsortfilter.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kesif::ui {
 
@@ -71,8 +75,31 @@ DataGrid::~DataGrid() = default;
 
 // ---- Data set and columns ----
 
-void DataGrid::setDataSet(db::DataSet* ds, const QList<GridColumn>& columns, NumberFormat* money, NumberFormat* quantity)
+// Number columns are at least as wide as a value of eight whole digits in
+// their format (99.999.999,99), so a million shows whole.
+QList<GridColumn> DataGrid::widenedForNumbers(QList<GridColumn> columns, NumberFormat* money,
+                                              NumberFormat* quantity) const
 {
+    const QFontMetrics metrics(view()->font());
+    constexpr double sample = 99999999.0;
+    for (GridColumn& c : columns) {
+        QString text;
+        if (c.kind == ColumnKind::Money && money)
+            text = money->format(sample + 1.0 - std::pow(10.0, -money->decimals()));
+        else if (c.kind == ColumnKind::Quantity && quantity)
+            text = quantity->format(sample + 1.0 - std::pow(10.0, -quantity->decimals()));
+        else if (c.kind == ColumnKind::Number)
+            text = QLocale().toString(sample, 'f', c.decimals);
+        if (!text.isEmpty())
+            c.width = std::max(c.width, metrics.horizontalAdvance(text) + 2 * metrics.averageCharWidth());
+    }
+    return columns;
+}
+
+void DataGrid::setDataSet(db::DataSet* ds, const QList<GridColumn>& givenColumns, NumberFormat* money,
+                          NumberFormat* quantity)
+{
+    const QList<GridColumn> columns = widenedForNumbers(givenColumns, money, quantity);
     m_sortFilter->clear();
     for (const QMetaObject::Connection& c : std::as_const(m_dataSetConnections))
         disconnect(c);

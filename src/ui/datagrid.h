@@ -145,6 +145,8 @@ signals:
     void columnVisibilityChanged(int i);
 
 private:
+    QList<GridColumn> widenedForNumbers(QList<GridColumn> columns, NumberFormat* money,
+                                        NumberFormat* quantity) const;
     void onDataSetReset();
     void onCurrentChanged(const QModelIndex& current);
     void showFilterMenu(int logical, const QPoint& globalPos);

@@ -564,6 +564,36 @@ private slots:
         QCOMPARE(otherRun(QStringLiteral("select count(*) from islem_satir")).toLongLong(), yes ? 0 : 1);
     }
 
+    // The voucher grows from its first size, the lines with it, and opens
+    // next time at the size it was left; a million fits its number columns.
+    void resizedAndRemembered()
+    {
+        m_shell->dm.miktar_ondalik_format->applyDecimals(2);
+        startHeader(1);
+        int gridWidth = 0;
+        {
+            TFrm_Islem window(m_shell->context);
+            window.show();
+            QCOMPARE(window.minimumSize(), QSize(784, 584));
+            QVERIFY(window.maximumSize().width() > 784);
+            gridWidth = window.grid()->width();
+            ui::DataGrid* grid = window.grid();
+            for (const char* field : {"MIKTAR", "FIYAT", "TUTAR"}) {
+                const int column = grid->columnIndex(QString::fromLatin1(field));
+                QVERIFY2(grid->columnWidth(column) > grid->fontMetrics().horizontalAdvance(QStringLiteral("1.000.000,00")),
+                         field);
+            }
+            window.resize(1100, 700);
+            QTRY_VERIFY(window.grid()->width() > gridWidth);
+            clickButton(&window, "bt_iptal");
+        }
+        startHeader(1);
+        TFrm_Islem again(m_shell->context);
+        again.show();
+        QCOMPARE(again.size(), QSize(1100, 700));
+        clickButton(&again, "bt_iptal");
+    }
+
     void nameListsKeptOnSave_data()
     {
         QTest::addColumn<bool>("save");
