@@ -37,15 +37,22 @@ TFrm_Hakkinda::TFrm_Hakkinda(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
         table->setItem(i, 0, new QTableWidgetItem(rows[i].first));
         table->setItem(i, 1, new QTableWidgetItem(rows[i].second));
     }
-    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // Every row and both columns whole, without scroll bars.
+    table->resizeColumnsToContents();
+    table->resizeRowsToContents();
     table->horizontalHeader()->setStretchLastSection(true);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int frame = 2 * table->frameWidth();
+    table->setFixedHeight(table->verticalHeader()->length() + frame);
+    table->setMinimumWidth(table->horizontalHeader()->length() + frame + 16);
     auto* close = new QPushButton(QStringLiteral("Kapat"), this);
     close->setObjectName(QStringLiteral("bt_kapat"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(brand);
     layout->addWidget(table);
     layout->addWidget(close, 0, Qt::AlignRight);
-    resize(420, 260);
+    adjustSize();
     // Closes on "Kapat" and on Escape (QDialog rejects on Escape).
     ui::onClick(close, [this] { accept(); });
 }

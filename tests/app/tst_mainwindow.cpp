@@ -1,6 +1,7 @@
 #include "app/tfrm_ana_form.h"
 #include "app/capslock.h"
 #include "movements/tfrm_islem.h"
+#include "app/tfrm_hakkinda.h"
 #include "app/tfrm_kolon_ayarla.h"
 #include "core/decimal.h"
 #include "db/dataset.h"
@@ -12,6 +13,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -269,6 +273,11 @@ private slots:
             m_shell->dialogs.onDialog([&](QDialog* dialog) {
                 dialog->show();
                 auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lst_kolonlar"));
+                // Rows tall enough for the dots of "Özel Alan 1"; every row shown.
+                const int accentHeight = list->fontMetrics().boundingRect(QStringLiteral("ÖÜİ")).height();
+                if (list->visualItemRect(list->item(0)).height() < accentHeight + 2
+                    || list->verticalScrollBar()->isVisible())
+                    return int(QDialog::Rejected);
                 list->item(column)->setCheckState(Qt::Unchecked);
                 return int(QDialog::Accepted);
             });
@@ -330,6 +339,16 @@ private slots:
             QVERIFY(CapsLockSwitch::isOn());
         }
         QCOMPARE(CapsLockSwitch::isOn(), found);
+    }
+
+    void aboutBoxShowsEveryRow()
+    {
+        TFrm_Hakkinda about;
+        about.show();
+        auto* table = about.findChild<QTableWidget*>(QStringLiteral("tbl_bilgi"));
+        QVERIFY(!table->verticalScrollBar()->isVisible());
+        QVERIFY(table->viewport()->height() >= table->verticalHeader()->length());
+        QVERIFY(table->viewport()->width() >= table->horizontalHeader()->length() - 1);
     }
 
     void exitAsksFirst()
