@@ -173,6 +173,35 @@ private slots:
         QCOMPARE(m_shell->dialogs.count(), 0);
     }
 
+    // A criterion refuses, typed or pasted, a character the database cannot
+    // take; the query then runs without an error from the database.
+    void criterionRefusesWhatTheDatabaseCannotHold_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("typed") << QStringLiteral("şık 漢€") << QString() << QStringLiteral("şık €");
+        QTest::newRow("pasted") << QStringLiteral("şık") << QStringLiteral(" 漢€") << QStringLiteral("şık");
+    }
+    void criterionRefusesWhatTheDatabaseCannotHold()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        addStock({{"STOK_KODU", "K-1"}, {"STOK_ADI", "Kaşık € 5"}});
+        addStock({{"STOK_KODU", "K-2"}, {"STOK_ADI", "Çatal"}});
+        TFrm_Stok_Liste window(m_shell->context);
+        window.show();
+        auto* adi = window.findChild<QLineEdit*>(QStringLiteral("ed_stok_adi"));
+        typeText(adi, typed);
+        if (!pasted.isEmpty())
+            pasteText(adi, pasted);
+        QCOMPARE(adi->text(), shown);
+        QTest::keyClick(adi, Qt::Key_Return);
+        QCOMPARE(m_shell->dialogs.count(), 0);
+        QCOMPARE(column(window.Tbl_Stok_Liste(), "STOK_KODU"), QStringList{"K-1"});
+    }
+
     void orderingAndQuantities()
     {
         const qint64 plus = addStock({{"STOK_KODU", "C"}, {"STOK_ADI", "Bir"}});
