@@ -1,3 +1,4 @@
+#include "core/codepage1254.h"
 #include "core/decimal.h"
 #include "db/database.h"
 #include "db/dataset.h"
@@ -163,6 +164,44 @@ private slots:
         QCOMPARE(info.scale, scale);
         QCOMPARE(info.nullable, nullable);
         QCOMPARE(ds.fieldInfo(QStringLiteral("YOK")).name, QString());
+    }
+
+    // The program's table of code page 1254 holds exactly the characters the
+    // engine makes of the 256 bytes of a WIN1254 text.
+    void codePageTableMatchesTheEngine()
+    {
+        QSet<char32_t> engine;
+        Query q(m_db.get(), m_tr.get(),
+                QStringLiteral("select cast(cast(:b as varchar(1) character set octets) as varchar(1) character set "
+                               "win1254) from rdb$database"));
+        for (int byte = 1; byte < 256; ++byte) {
+            q.bind(QStringLiteral("b"), QByteArray(1, char(byte)));
+            try {
+                q.open();
+                QVERIFY(q.next());
+                const QString c = q.value(0).toString();
+                QCOMPARE(c.size(), 1);
+                if (c[0] != QChar(0))  // a byte without a character
+                    engine.insert(c[0].unicode());
+                q.close();
+            } catch (const DbError&) {
+                // A byte without a character.
+            }
+        }
+        QSet<char32_t> table;
+        for (char32_t c = 1; c < 0x10000; ++c) {
+            if (cp1254::contains(c))
+                table.insert(c);
+        }
+        QStringList differ;
+        for (char32_t c : table + engine) {
+            if (table.contains(c) != engine.contains(c))
+                differ << QString::number(c, 16);
+        }
+        QVERIFY2(differ.isEmpty(), qPrintable(differ.join(u' ')));
+        QVERIFY(engine.size() > 240);
+        QCOMPARE(cp1254::firstUnstorable(QStringLiteral("İş ğüşıöç ĞÜŞİÖÇ € 漢 😀")), QStringLiteral("漢"));
+        QCOMPARE(cp1254::firstUnstorable(QStringLiteral("a😀")), QStringLiteral("😀"));
     }
 
     void generatorKeyBeforePostAndLostOnCancel()
