@@ -341,12 +341,17 @@ void DataSet::readDeclaredPrecisions() const
             QStringLiteral("select trim(rf.rdb$field_name), f.rdb$field_precision from rdb$relation_fields rf "
                            "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
                            "where rf.rdb$relation_name = :r and f.rdb$field_precision > 0"));
-    for (const QString& relation : std::as_const(relations)) {
-        q.bind(QStringLiteral("r"), relation);
-        q.open();
-        while (q.next())
-            m_declaredPrecision.insert(relation + QLatin1Char('.') + q.value(0).toString(), q.value(1).toInt());
-        q.close();
+    try {
+        for (const QString& relation : std::as_const(relations)) {
+            q.bind(QStringLiteral("r"), relation);
+            q.open();
+            while (q.next())
+                m_declaredPrecision.insert(relation + QLatin1Char('.') + q.value(0).toString(), q.value(1).toInt());
+            q.close();
+        }
+    } catch (const DbError&) {
+        // Editors ask while they are being bound, often from a signal: without
+        // the system tables they keep to what the storage holds.
     }
 }
 

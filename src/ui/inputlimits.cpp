@@ -80,7 +80,7 @@ private:
     {
         QString hint;
         if (const auto* text = qobject_cast<const StorableTextValidator*>(m_line->validator()))
-            hint = text->refusal();
+            hint = text->takeRefusal();
         else if (const auto* number = qobject_cast<const ColumnNumberValidator*>(m_line->validator()))
             hint = number->refusal();
         if (hint.isEmpty() && m_line->maxLength() < kNoMaxLength && m_line->text().size() >= m_line->maxLength())

@@ -4,6 +4,8 @@
 
 #include <QValidator>
 
+#include <utility>
+
 class QWidget;
 
 namespace kesif::ui {
@@ -17,8 +19,9 @@ class StorableTextValidator : public QValidator
 public:
     explicit StorableTextValidator(QObject* parent = nullptr);
     State validate(QString& input, int& pos) const override;
-    // Why the last refused input was refused, for the hint beside the box.
-    QString refusal() const { return m_refusal; }
+    // Why the last refused input was refused, for the hint beside the box;
+    // told once (a line edit refusing text past its length asks too).
+    QString takeRefusal() const { return std::exchange(m_refusal, QString()); }
 
 private:
     mutable QString m_refusal;

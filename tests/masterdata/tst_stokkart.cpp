@@ -590,8 +590,8 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("hint");    // a part of the hint; empty when none shows
         const QString turkish = QStringLiteral("ğüşıöçĞÜŞİÖÇ €");
-        QTest::newRow("past the length") << "ed_stok_kodu" << QString(55, u'K') << QString() << QString(50, u'K')
-                                         << "stok_kodu" << QString(50, u'K') << "50 karakter";
+        QTest::newRow("past the length") << "ed_stok_kodu" << QStringLiteral("漢") + QString(55, u'K') << QString()
+                                         << QString(50, u'K') << "stok_kodu" << QString(50, u'K') << "50 karakter";
         QTest::newRow("Turkish letters and euro typed")
             << "ed_stok_adi" << turkish << QString() << turkish << "stok_adi" << turkish << QString();
         QTest::newRow("outside the code page typed") << "ed_stok_adi" << QStringLiteral("Çay漢 demli") << QString()
