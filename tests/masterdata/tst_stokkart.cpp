@@ -636,27 +636,43 @@ private slots:
         QCOMPARE(committed(QStringLiteral("select ") + column + QStringLiteral(" from stok")).toString(), stored);
     }
 
-    // A cell editor of the barcode grid stops at the column's length.
-    void barcodeCellStopsAtTheColumnLength()
+    // A cell editor of the barcode grid refuses what its column cannot hold.
+    void barcodeCellRefusesWhatItsColumnCannotHold_data()
     {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");  // read back as text
+        QTest::newRow("text past its length") << "BARKOD" << QString(48, u'8') + QStringLiteral("漢123")
+                                              << QString(48, u'8') + QStringLiteral("12")
+                                              << QString(48, u'8') + QStringLiteral("12");
+        QTest::newRow("number past its digits") << "KATSAYI" << "1234567890123456,12345" << "12345678901234,1234"
+                                                << "12345678901234.1234";
+    }
+    void barcodeCellRefusesWhatItsColumnCannotHold()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
         const qint64 id = addStock(QStringLiteral("A"));
         prepareStock(id, false);
         TFrm_Stok_Kart card(m_shell->context);
         card.show();
         card.bt_barkod_ekleClick();
         ui::DataGrid* grid = card.barcodeGrid();
+        grid->setCurrentColumn(grid->columnIndex(field));
         QTableView* view = grid->view();
         const QModelIndex cell = view->currentIndex();
-        QCOMPARE(grid->currentColumn(), grid->columnIndex(QStringLiteral("BARKOD")));
         view->edit(cell);
         auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
         QVERIFY(editor);
-        typeText(editor, QString(48, u'8') + QStringLiteral("漢123"));
-        QCOMPARE(editor->text(), QString(48, u'8') + QStringLiteral("12"));
+        typeText(editor, typed);
+        QCOMPARE(editor->text(), shown);
         QTest::keyClick(editor, Qt::Key_Return);
         card.bt_kaydetClick();
         QCOMPARE(m_shell->dialogs.count(), 0);
-        QCOMPARE(committed(QStringLiteral("select barkod from barkod")).toString(), QString(48, u'8') + QStringLiteral("12"));
+        QCOMPARE(committed(QStringLiteral("select cast(%1 as varchar(60)) from barkod").arg(field)).toString(), stored);
     }
 
     // Another user saved the stock while it was being edited: the card says
