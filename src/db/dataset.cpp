@@ -144,6 +144,8 @@ void DataSet::setSelectSql(const QString& sql)
         close();
     m_selectSql = sql;
     m_select.reset();
+    m_declaredPrecision.clear();
+    m_precisionsRead = false;
     // Parameters belong to the statement they were set for.
     m_params.clear();
 }
@@ -304,6 +306,53 @@ void DataSet::setParam(const QString& name, const QVariant& value)
 int DataSet::fieldIndex(const QString& name) const
 {
     return m_fieldIndex.value(name.toUpper(), -1);
+}
+
+FieldInfo DataSet::fieldInfo(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        return {};
+    FieldInfo info = m_fields[i];
+    if (m_inMemory || info.relation.isEmpty()
+        || (info.type != FieldType::Decimal && info.type != FieldType::Integer))
+        return info;
+    if (!m_precisionsRead)
+        readDeclaredPrecisions();
+    const int declared = m_declaredPrecision.value(info.relation + QLatin1Char('.') + info.origin);
+    if (declared > 0)
+        info.precision = declared;
+    return info;
+}
+
+void DataSet::readDeclaredPrecisions() const
+{
+    m_precisionsRead = true;
+    QStringList relations;
+    for (const FieldInfo& f : m_fields) {
+        if ((f.type == FieldType::Decimal || f.type == FieldType::Integer) && !f.relation.isEmpty()
+            && !relations.contains(f.relation))
+            relations << f.relation;
+    }
+    if (relations.isEmpty() || !m_db || !m_tr)
+        return;
+    // NUMERIC(15,2) is stored as a 64-bit number: only the system tables know the 15.
+    Query q(m_db, m_tr,
+            QStringLiteral("select trim(rf.rdb$field_name), f.rdb$field_precision from rdb$relation_fields rf "
+                           "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                           "where rf.rdb$relation_name = :r and f.rdb$field_precision > 0"));
+    try {
+        for (const QString& relation : std::as_const(relations)) {
+            q.bind(QStringLiteral("r"), relation);
+            q.open();
+            while (q.next())
+                m_declaredPrecision.insert(relation + QLatin1Char('.') + q.value(0).toString(), q.value(1).toInt());
+            q.close();
+        }
+    } catch (const DbError&) {
+        // Editors ask while they are being bound, often from a signal: without
+        // the system tables they keep to what the storage holds.
+    }
 }
 
 Field DataSet::field(const QString& name) const

@@ -147,6 +147,12 @@ public:
     bool locate(const QString& field, const QVariant& value, LocateOptions options = {});
 
     const QVector<FieldInfo>& fields() const { return m_fields; }
+    // What a column can hold, for the editors bound to it: characters of a
+    // text column, digits and decimals of a number column (the precision a
+    // NUMERIC column was declared with, read from the database once per
+    // select statement), whether it takes null. An unknown name, or a closed
+    // dataset, gives a FieldInfo with an empty name.
+    FieldInfo fieldInfo(const QString& name) const;
     int fieldIndex(const QString& name) const;
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     Field field(const QString& name) const;
@@ -200,6 +206,7 @@ private:
     void followMaster();
     QVector<QVariant> masterValues() const;
     void onTransactionEnding();
+    void readDeclaredPrecisions() const;
 
     Database* m_db;
     Transaction* m_tr;
@@ -220,6 +227,10 @@ private:
     std::unique_ptr<Query> m_select;
     QVector<FieldInfo> m_fields;
     QHash<QString, int> m_fieldIndex;
+    // Declared precision of the select's NUMERIC columns by relation and
+    // column ("STOK.KDV"); read on the first fieldInfo() after the select is set.
+    mutable QHash<QString, int> m_declaredPrecision;
+    mutable bool m_precisionsRead = false;
     QVector<Row> m_rows;
     bool m_allFetched = true;
     int m_current = -1;

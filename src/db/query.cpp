@@ -65,6 +65,21 @@ FieldType fieldTypeOf(unsigned type, int scale, int subType)
     }
 }
 
+// The digits a whole number of that storage always holds.
+int storageDigits(unsigned type)
+{
+    switch (type) {
+    case SQL_SHORT:
+        return 4;
+    case SQL_LONG:
+        return 9;
+    case SQL_INT64:
+        return 18;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 struct Query::Impl
@@ -169,6 +184,10 @@ void Query::prepare()
             if (type == SQL_TEXT || type == SQL_VARYING)
                 f.size = static_cast<int>(d.outMeta->getLength(&d.status, i))
                          / (d.outMeta->getCharSet(&d.status, i) == kUtf8 ? 4 : 1);
+            f.precision = storageDigits(type);
+            f.nullable = d.outMeta->isNullable(&d.status, i);
+            f.relation = QString::fromUtf8(d.outMeta->getRelation(&d.status, i)).trimmed();
+            f.origin = QString::fromUtf8(d.outMeta->getField(&d.status, i)).trimmed();
             if (!d.fieldIndex.contains(f.name))
                 d.fieldIndex.insert(f.name, static_cast<int>(i));
         }

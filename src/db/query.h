@@ -21,7 +21,16 @@ struct FieldInfo
     QString name;  // upper-case alias as the statement gives it
     FieldType type = FieldType::String;
     int scale = 0;  // decimals of a Decimal column
-    int size = 0;   // characters of a text column
+    int size = 0;   // characters of a text column; 0 for a memo (no limit)
+    // Digits of a number column: the precision a NUMERIC or DECIMAL column
+    // was declared with (see DataSet::fieldInfo), else as many as its storage
+    // always holds (4 for SMALLINT, 9 for INTEGER, 18 for BIGINT); 0 unknown.
+    int precision = 0;
+    bool nullable = true;
+    // Where the column comes from: its table (or view) and its name there;
+    // both empty for an expression.
+    QString relation;
+    QString origin;
 };
 
 // One statement with ":name" parameters on a transaction. Values travel as

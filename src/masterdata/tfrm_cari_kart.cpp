@@ -73,14 +73,8 @@ QLineEdit* TFrm_Cari_Kart::lineEdit(const char* name, const char* field, QWidget
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     db::DataSet* ds = m_context.dm->Tbl_Cari_Kart;
-    const QString column = QString::fromLatin1(field);
-    // Typing stops at the column's length instead of failing when the row is stored.
-    if (ds->isOpen() && ds->hasField(column)) {
-        const int size = ds->fields().at(ds->fieldIndex(column)).size;
-        if (size > 0)
-            edit->setMaxLength(size);
-    }
-    ui::FieldBinding::bind(edit, ds, column);
+    // The binding stops typing at the column's length.
+    ui::FieldBinding::bind(edit, ds, QString::fromLatin1(field));
     edit->setReadOnly(isViewOnly());
     return edit;
 }

@@ -81,11 +81,9 @@ QWidget* TFrm_Cari_Liste::buildCriteria()
     db::MemTable* sorgu = Tbl_Sorgu();
     m_kodu = new QLineEdit(panel);
     m_kodu->setObjectName(QStringLiteral("ed_kodu"));
-    m_kodu->setMaxLength(50);
     ui::FieldBinding::bind(m_kodu, sorgu, kSorguKodu);
     m_unvani = new QLineEdit(panel);
     m_unvani->setObjectName(QStringLiteral("ed_unvani"));
-    m_unvani->setMaxLength(250);
     ui::FieldBinding::bind(m_unvani, sorgu, kSorguUnvani);
     m_grup = new ui::LookupBox(panel);
     m_grup->setObjectName(QStringLiteral("lk_grup"));

@@ -4,6 +4,7 @@
 #include "winsupport/tfrm_datamodule.h"
 #include "winsupport/tfrm_datamodule_firma.h"
 #include "winsupport/navigator.h"
+#include "core/codepage1254.h"
 #include "core/decimal.h"
 #include "core/ean13.h"
 #include "core/numberformat.h"
@@ -50,20 +51,6 @@ namespace {
 const QString PictureFilter = QStringLiteral("Resim Dosyaları (*.jpg *.jpeg *.png);;JPEG Resmi (*.jpg *.jpeg);;"
                                              "PNG Resmi (*.png)");
 const QString SavePictureFilter = QStringLiteral("JPEG Resmi (*.jpg *.jpeg);;PNG Resmi (*.png)");
-
-// Whether the Windows Turkish code page (1254) holds a character.
-bool inTurkishCodePage(char32_t c)
-{
-    if (c < 0x80)
-        return true;
-    if (c >= 0xA0 && c <= 0xFF)  // Latin-1 but for the six places of Ğ, İ, Ş, ğ, ı, ş
-        return c != 0xD0 && c != 0xDD && c != 0xDE && c != 0xF0 && c != 0xFD && c != 0xFE;
-    static constexpr char32_t Others[] = {
-        0x011E, 0x0130, 0x015E, 0x011F, 0x0131, 0x015F,  // Ğ İ Ş ğ ı ş
-        0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152,
-        0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x0178};
-    return std::find(std::begin(Others), std::end(Others), c) != std::end(Others);
-}
 
 // The image format a file name asks for by its suffix ("jpeg", "png", ...).
 QByteArray formatOfFileName(const QString& path)
@@ -731,7 +718,7 @@ QString TFrm_Stok_Kart::notesToStore(const QTextDocument& document)
         if (c.isHighSurrogate() && i + 1 < html.size() && html.at(i + 1).isLowSurrogate()) {
             stored += QStringLiteral("&#%1;").arg(QChar::surrogateToUcs4(c, html.at(i + 1)));
             ++i;
-        } else if (inTurkishCodePage(c.unicode())) {
+        } else if (cp1254::contains(c.unicode())) {
             stored += c;
         } else {
             stored += QStringLiteral("&#%1;").arg(c.unicode());

@@ -77,11 +77,11 @@ QList<ui::GridColumn> listColumns()
     };
 }
 
-QLineEdit* criterionEdit(const char* name, int maxLength, db::DataSet* criteria, const char* field, QWidget* parent)
+// The binding stops typing at the criterion's length.
+QLineEdit* criterionEdit(const char* name, db::DataSet* criteria, const char* field, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
     ui::FieldBinding::bind(edit, criteria, QString::fromLatin1(field));
     return edit;
 }
@@ -125,15 +125,15 @@ QWidget* TFrm_Stok_Liste::buildCriteria()
     panel->setObjectName(QStringLiteral("pn_kriter"));
     db::DataSet* sorgu = Tbl_Sorgu();
 
-    QLineEdit* kod = criterionEdit("ed_stok_kodu", 50, sorgu, "STOK_KODU", panel);
-    QLineEdit* barkod = criterionEdit("ed_barkod", 30, sorgu, "barkod", panel);
-    QLineEdit* adi = criterionEdit("ed_stok_adi", 250, sorgu, "STOK_ADI", panel);
+    QLineEdit* kod = criterionEdit("ed_stok_kodu", sorgu, "STOK_KODU", panel);
+    QLineEdit* barkod = criterionEdit("ed_barkod", sorgu, "barkod", panel);
+    QLineEdit* adi = criterionEdit("ed_stok_adi", sorgu, "STOK_ADI", panel);
     auto* grup = new ui::LookupBox(panel);
     grup->setObjectName(QStringLiteral("lk_grup"));
     grup->setListSource(m_context.dm->Tbl_Stok_Grup, QStringLiteral("PR_ID"), QStringLiteral("PR_NAME"));
     grup->bind(sorgu, QStringLiteral("GRUP_ID"));
-    QLineEdit* marka = criterionEdit("ed_marka", 150, sorgu, "MARKA", panel);
-    QLineEdit* raf = criterionEdit("ed_raf", 150, sorgu, "raf", panel);
+    QLineEdit* marka = criterionEdit("ed_marka", sorgu, "MARKA", panel);
+    QLineEdit* raf = criterionEdit("ed_raf", sorgu, "raf", panel);
     auto* sirala = new QComboBox(panel);
     sirala->setObjectName(QStringLiteral("cb_sirala"));
     const char* orders[] = {"Ürün Kodu", "Ürün Adı", "Marka", "Model", "Özel Alan 1", "Özel Alan 2", "Özel Alan 3",
@@ -141,10 +141,10 @@ QWidget* TFrm_Stok_Liste::buildCriteria()
     for (int i = 0; i < 8; ++i)
         sirala->addItem(QString::fromUtf8(orders[i]), i + 1);
     ui::FieldBinding::bind(sirala, sorgu, QStringLiteral("SIRALA"));
-    QLineEdit* ozel1 = criterionEdit("ed_ozelalan1", 150, sorgu, "OZELALAN1", panel);
-    QLineEdit* ozel2 = criterionEdit("ed_ozelalan2", 150, sorgu, "OZELALAN2", panel);
-    QLineEdit* ozel3 = criterionEdit("ed_ozelalan3", 150, sorgu, "OZELALAN3", panel);
-    QLineEdit* model = criterionEdit("ed_model", 150, sorgu, "MODEL", panel);
+    QLineEdit* ozel1 = criterionEdit("ed_ozelalan1", sorgu, "OZELALAN1", panel);
+    QLineEdit* ozel2 = criterionEdit("ed_ozelalan2", sorgu, "OZELALAN2", panel);
+    QLineEdit* ozel3 = criterionEdit("ed_ozelalan3", sorgu, "OZELALAN3", panel);
+    QLineEdit* model = criterionEdit("ed_model", sorgu, "MODEL", panel);
 
     // Ticked 1, cleared 0.
     auto* diger = new QCheckBox(QStringLiteral("Stokta bulunan ürünleri göster"), panel);

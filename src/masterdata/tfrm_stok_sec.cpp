@@ -113,25 +113,25 @@ QWidget* TFrm_Stok_Sec::buildCriteria()
 {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pn_kriter"));
-    const auto edit = [this, panel](const char* name, int maxLength, const char* field) {
+    // The bindings stop typing at the criteria's lengths.
+    const auto edit = [this, panel](const char* name, const char* field) {
         auto* e = new QLineEdit(panel);
         e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(maxLength);
         ui::FieldBinding::bind(e, Tbl_Sorgu(), QString::fromLatin1(field));
         return e;
     };
-    QLineEdit* kod = edit("ed_stok_kodu", 50, "STOK_KODU");
-    QLineEdit* adi = edit("ed_stok_adi", 250, "STOK_ADI");
+    QLineEdit* kod = edit("ed_stok_kodu", "STOK_KODU");
+    QLineEdit* adi = edit("ed_stok_adi", "STOK_ADI");
     auto* grup = new ui::LookupBox(panel);
     grup->setObjectName(QStringLiteral("lk_grup"));
     grup->setListSource(m_gruplar, QStringLiteral("PR_ID"), QStringLiteral("PR_NAME"));
     grup->bind(Tbl_Sorgu(), QStringLiteral("GRUP_ID"));
-    QLineEdit* marka = edit("ed_marka", 150, "MARKA");
-    QLineEdit* ozel1 = edit("ed_ozelalan1", 150, "OZELALAN1");
-    QLineEdit* ozel2 = edit("ed_ozelalan2", 150, "OZELALAN2");
-    QLineEdit* ozel3 = edit("ed_ozelalan3", 150, "OZELALAN3");
-    QLineEdit* model = edit("ed_model", 150, "MODEL");
-    QLineEdit* barkod = edit("ed_barkod", 50, "BARKOD");
+    QLineEdit* marka = edit("ed_marka", "MARKA");
+    QLineEdit* ozel1 = edit("ed_ozelalan1", "OZELALAN1");
+    QLineEdit* ozel2 = edit("ed_ozelalan2", "OZELALAN2");
+    QLineEdit* ozel3 = edit("ed_ozelalan3", "OZELALAN3");
+    QLineEdit* model = edit("ed_model", "MODEL");
+    QLineEdit* barkod = edit("ed_barkod", "BARKOD");
 
     // Ordering: by code (1) or by name (2); Delete leaves neither chosen.
     auto* byCode = new QRadioButton(QStringLiteral("Ürün Koduna Göre"), panel);

@@ -4,6 +4,7 @@
 #include "ui/dateedit.h"
 #include "ui/datasetmodel.h"
 #include "ui/formats.h"
+#include "ui/inputlimits.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -196,6 +197,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
         edit->setEchoMode(QLineEdit::Password);
+        limitToColumn(edit, c);
         return edit;
     }
     case ColumnKind::Date: {
@@ -215,9 +217,18 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         Formats::setOwnDisplayFormat(edit, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
         return edit;
     }
-    default:
-        return QStyledItemDelegate::createEditor(parent, option, index);
+    default: {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        limitToColumn(editor, c);
+        return editor;
     }
+    }
+}
+
+void GridDelegate::limitToColumn(QWidget* editor, const GridColumn& column) const
+{
+    if (db::DataSet* ds = m_model->dataSet(); ds && ds->isOpen())
+        limitInputToColumn(editor, ds->fieldInfo(column.field));
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

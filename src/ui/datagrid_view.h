@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/gridcolumn.h"
+
 #include <QHeaderView>
 #include <QList>
 #include <QSet>
@@ -83,6 +85,7 @@ public:
     void setHorizontalLinesOnly(bool on) { m_horizontalLines = on; }
     void setEnterMovesToNextCell(bool on) { m_enterMoves = on; }
 
+    // An editor of a dataset column refuses what the column cannot hold.
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
@@ -94,6 +97,7 @@ protected:
 private:
     // The index of the DataSetModel behind an index of a view's (proxy) model.
     QModelIndex sourceIndex(const QModelIndex& index) const;
+    void limitToColumn(QWidget* editor, const GridColumn& column) const;
 
     DataSetModel* m_model;
     bool m_horizontalLines = false;

@@ -77,9 +77,9 @@ MsgAnswer runMessageBox(QWidget* parent, const MessageRequest& request)
                    {QMessageBox::Cancel, "İptal", MsgAnswer::Cancel}};
         break;
     }
-    for (const Choice& c : choices) {
-        QPushButton* button = box.addButton(c.button);
-        button->setText(QString::fromUtf8(c.text));
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        QPushButton* button = box.addButton(choices[i].button);
+        button->setText(i < request.captions.size() ? request.captions[i] : QString::fromUtf8(choices[i].text));
     }
     box.setDefaultButton(choices.first().button);
     if (!request.details.isEmpty()) {
@@ -165,6 +165,16 @@ void Dialogs::plain(QWidget* parent, const QString& text)
 bool Dialogs::ask(QWidget* parent, const QString& title, const QString& text, MsgIcon icon)
 {
     return message(parent, title, text, icon, MsgButtons::YesNo) == MsgAnswer::Yes;
+}
+
+MsgAnswer Dialogs::choose(QWidget* parent, const QString& title, const QString& text, MsgIcon icon,
+                          const QStringList& captions)
+{
+    const MessageRequest request{title, text, icon, captions.size() > 2 ? MsgButtons::YesNoCancel : MsgButtons::YesNo,
+                                 {}, captions};
+    if (const auto handler = handlers().message)
+        return handler(request);
+    return runMessageBox(parent, request);
 }
 
 void Dialogs::showError(QWidget* parent, const QString& text, const QString& details)

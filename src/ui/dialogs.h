@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,6 +23,9 @@ struct MessageRequest
     // Shown under "Ayrıntılar" below the text (the engine's own words for a
     // database error); empty for most boxes.
     QString details = {};
+    // The buttons' own texts in place of "Evet", "Hayır", "İptal", in that
+    // order; empty for most boxes.
+    QStringList captions = {};
 };
 
 struct FileRequest
@@ -57,6 +61,10 @@ public:
     static void plain(QWidget* parent, const QString& text);
     // Yes and No; true on Yes. Closing the box without a choice answers No.
     static bool ask(QWidget* parent, const QString& title, const QString& text, MsgIcon icon);
+    // A choice between two (Yes, No) or three (Yes, No, Cancel) buttons with
+    // their own texts; closing the box without a choice answers the last one.
+    static MsgAnswer choose(QWidget* parent, const QString& title, const QString& text, MsgIcon icon,
+                            const QStringList& captions);
     // The application's general error box: the application title, error icon, OK.
     // Details, when given, sit under "Ayrıntılar".
     static void showError(QWidget* parent, const QString& text, const QString& details = {});

@@ -6,6 +6,7 @@
 #include "db/dataset.h"
 #include "ui/dateedit.h"
 #include "ui/formats.h"
+#include "ui/inputlimits.h"
 #include "ui/lookupbox.h"
 
 #include <QCheckBox>
@@ -80,7 +81,10 @@ FieldBinding::FieldBinding(QWidget* editor, db::DataSet* dataSet, const QString&
                 show(false);
         });
         connect(dataSet, &db::DataSet::currentRowChanged, this, [this] { show(true); });
-        connect(dataSet, &db::DataSet::reset, this, [this] { show(true); });
+        connect(dataSet, &db::DataSet::reset, this, [this] {
+            applyColumnLimits();
+            show(true);
+        });
         connect(dataSet, &db::DataSet::stateChanged, this, [this](db::DataSet::State state) {
             // Posted or cancelled: the row as stored replaces whatever is pending.
             if (state == db::DataSet::State::Browse || state == db::DataSet::State::Inactive)
@@ -89,7 +93,15 @@ FieldBinding::FieldBinding(QWidget* editor, db::DataSet* dataSet, const QString&
                 updateEnabled();
         });
     }
+    applyColumnLimits();
     show(true);
+}
+
+void FieldBinding::applyColumnLimits()
+{
+    // What the column cannot hold is refused in the box, not by the database at save.
+    if (m_dataSet && m_dataSet->hasField(m_field))
+        limitInputToColumn(editor(), m_dataSet->fieldInfo(m_field));
 }
 
 FieldBinding* FieldBinding::bindCustom(QWidget* editor, db::DataSet* dataSet, const QString& field, Reader read,

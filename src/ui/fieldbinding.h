@@ -52,6 +52,10 @@ class LookupBox;
 // - QPlainTextEdit: the memo text, written when the focus leaves it.
 // - LookupBox: the key of the chosen list row; null when cleared.
 //
+// Text and number boxes refuse, while typed or pasted, what the column cannot
+// hold (see limitInputToColumn): text past its length, characters the
+// database's code page lacks, numbers with too many digits.
+//
 // A binding is a child of its editor and goes away with it; binding an editor
 // again replaces its binding.
 class FieldBinding : public QObject
@@ -113,6 +117,7 @@ private:
     QVariant toStored(const QVariant& editorValue) const;
     bool writable() const;
     void show(bool force);
+    void applyColumnLimits();
     void updateEnabled();
 
     QPointer<db::DataSet> m_dataSet;

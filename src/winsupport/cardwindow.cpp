@@ -2,6 +2,7 @@
 
 #include "db/dataset.h"
 #include "db/database.h"
+#include "db/dberror.h"
 #include "db/transaction.h"
 #include "ui/command.h"
 #include "ui/fieldbinding.h"
@@ -56,14 +57,38 @@ void CardWindow::bt_kaydetClick()
         return;
     commitEditors();
     for (db::DataSet* ds : std::as_const(m_datasets)) {
-        if (ds->isEditing())
+        if (!ds->isEditing())
+            continue;
+        try {
             ds->post();
+        } catch (const db::DbError& error) {
+            if (error.category() != db::DbError::Category::UpdateConflict)
+                throw;
+            offerReread(ds, error);
+            return;
+        }
     }
     m_transaction->commitRetaining();
     afterSave();
     emit saved();
     m_finishing = true;
     accept();
+}
+
+void CardWindow::offerReread(db::DataSet* ds, const db::DbError& conflict)
+{
+    // The user's values stay in the boxes; reading the row again drops them
+    // for what the other user stored, and the card stays in edit.
+    const ui::MsgAnswer answer = ui::Dialogs::choose(
+        this, QStringLiteral("Uyarı"),
+        conflict.userMessage()
+            + QStringLiteral("\n\nKaydı yeniden okursanız yaptığınız değişiklikler kaybolur; düzenlemeye devam "
+                             "ederseniz değerleriniz kalır."),
+        ui::MsgIcon::Warning, {QStringLiteral("Yeniden Oku"), QStringLiteral("Düzenlemeye Devam Et")});
+    if (answer != ui::MsgAnswer::Yes)
+        return;
+    ds->refreshRow();
+    ds->edit();
 }
 
 void CardWindow::bt_iptalClick()

@@ -15,6 +15,7 @@ namespace kesif {
 
 namespace db {
 class DataSet;
+class DbError;
 class Transaction;
 }
 
@@ -33,7 +34,10 @@ public:
     Mode mode() const { return m_mode; }
     bool isViewOnly() const { return m_mode == Mode::View; }
 
-    // "Kaydet": nothing in view mode.
+    // "Kaydet": nothing in view mode. When another user saved the row while
+    // it was being edited, the box that says so offers "Yeniden Oku" (the
+    // stored row replaces the user's values, still in edit) or going on
+    // with the user's values.
     void bt_kaydetClick();
     // "İptal".
     void bt_iptalClick();
@@ -83,6 +87,8 @@ protected:
     AppContext& m_context;
 
 private:
+    void offerReread(db::DataSet* ds, const db::DbError& conflict);
+
     const Mode m_mode;
     db::Transaction* m_transaction;
     QList<db::DataSet*> m_datasets;

@@ -6,11 +6,13 @@
 #include "ui/dialogs.h"
 #include "ui/datagrid.h"
 #include "ui/fieldbinding.h"
+#include "ui/inputlimits.h"
 #include "winsupport/appcontext.h"
 #include "winsupport/navigator.h"
 #include "winsupport/tfrm_datamodule.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace kesif {
@@ -39,6 +41,10 @@ void ListPanel::setCriteriaFields(const QVector<db::FieldInfo>& fields)
 
 void ListPanel::setCriteriaPanel(QWidget* panel)
 {
+    // A criterion goes to the database as a parameter: what its code page
+    // cannot hold is refused in the box, bound to the criteria record or not.
+    for (QLineEdit* box : panel->findChildren<QLineEdit*>())
+        ui::limitToStorableText(box);
     m_layout->insertWidget(0, panel);
 }
 

@@ -49,7 +49,8 @@ public:
     // --- Building ---
     // The one-row criteria record "Tbl_Sorgu".
     void setCriteriaFields(const QVector<db::FieldInfo>& fields);
-    // The panel of criteria boxes, above the grid.
+    // The panel of criteria boxes, above the grid. Its text boxes refuse
+    // characters the database cannot store.
     void setCriteriaPanel(QWidget* panel);
     // Enter in these boxes runs the query.
     void runQueryOnEnter(const QList<QWidget*>& boxes);

@@ -1,3 +1,4 @@
+#include "core/codepage1254.h"
 #include "core/decimal.h"
 #include "db/database.h"
 #include "db/dataset.h"
@@ -115,6 +116,92 @@ private slots:
         QCOMPARE(ds->field(QStringLiteral("STOK_KODU")).asString(), QString());
         QVERIFY_THROWS_EXCEPTION(DbError, ds->field(QStringLiteral("STOK_GRUP_ID")).asInt());
         QCOMPARE(ds->field(QStringLiteral("STOK_GRUP_ID")).asInt(-1), -1);
+    }
+
+    // What each column of a select holds, for the editors: characters of
+    // text, the declared digits and decimals of numbers (NUMERIC(15,2) is
+    // stored in 64 bits), whether null is allowed.
+    void fieldInfoTellsWhatColumnsHold_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<bool>("nullable");
+        QTest::newRow("key") << "ID" << int(FieldType::Integer) << 0 << 9 << 0 << false;
+        QTest::newRow("text") << "ADI" << int(FieldType::String) << 30 << 0 << 0 << true;
+        QTest::newRow("money") << "TUTAR" << int(FieldType::Decimal) << 0 << 15 << 2 << true;
+        QTest::newRow("small rate") << "ORAN" << int(FieldType::Decimal) << 0 << 4 << 1 << true;
+        QTest::newRow("aliased") << "FIYAT" << int(FieldType::Decimal) << 0 << 15 << 2 << true;
+        QTest::newRow("domain") << "ALIS_FIYAT" << int(FieldType::Decimal) << 0 << 18 << 6 << true;
+        QTest::newRow("joined text") << "STOK_KODU" << int(FieldType::String) << 50 << 0 << 0 << true;
+        QTest::newRow("memo") << "NOTLAR" << int(FieldType::Memo) << 0 << 0 << 0 << true;
+        QTest::newRow("expression") << "CIFT" << int(FieldType::Decimal) << 0 << 18 << 2 << true;
+    }
+    void fieldInfoTellsWhatColumnsHold()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, type);
+        QFETCH(int, size);
+        QFETCH(int, precision);
+        QFETCH(int, scale);
+        QFETCH(bool, nullable);
+        Query::exec(m_db.get(), m_tr.get(),
+                    QStringLiteral("create table fiyat_deneme (id integer not null, adi varchar(30), "
+                                   "tutar numeric(15,2), oran numeric(4,1), stok_id integer)"));
+        m_tr->commitRetaining();
+        DataSet ds(m_db.get(), m_tr.get());
+        ds.setSelectSql(QStringLiteral("select f.*, f.tutar as fiyat, f.tutar * 2 as cift, s.alis_fiyat, s.stok_kodu, "
+                                       "s.notlar from fiyat_deneme f left join stok s on s.id = f.stok_id"));
+        QCOMPARE(ds.fieldInfo(name).name, QString());  // not known before it opens
+        ds.open();
+        const FieldInfo info = ds.fieldInfo(name);
+        QCOMPARE(info.name, name);
+        QCOMPARE(int(info.type), type);
+        QCOMPARE(info.size, size);
+        QCOMPARE(info.precision, precision);
+        QCOMPARE(info.scale, scale);
+        QCOMPARE(info.nullable, nullable);
+        QCOMPARE(ds.fieldInfo(QStringLiteral("YOK")).name, QString());
+    }
+
+    // The program's table of code page 1254 holds exactly the characters the
+    // engine makes of the 256 bytes of a WIN1254 text.
+    void codePageTableMatchesTheEngine()
+    {
+        QSet<char32_t> engine;
+        Query q(m_db.get(), m_tr.get(),
+                QStringLiteral("select cast(cast(:b as varchar(1) character set octets) as varchar(1) character set "
+                               "win1254) from rdb$database"));
+        for (int byte = 1; byte < 256; ++byte) {
+            q.bind(QStringLiteral("b"), QByteArray(1, char(byte)));
+            try {
+                q.open();
+                QVERIFY(q.next());
+                const QString c = q.value(0).toString();
+                QCOMPARE(c.size(), 1);
+                if (c[0] != QChar(0))  // a byte without a character
+                    engine.insert(c[0].unicode());
+                q.close();
+            } catch (const DbError&) {
+                // A byte without a character.
+            }
+        }
+        QSet<char32_t> table;
+        for (char32_t c = 1; c < 0x10000; ++c) {
+            if (cp1254::contains(c))
+                table.insert(c);
+        }
+        QStringList differ;
+        for (char32_t c : table + engine) {
+            if (table.contains(c) != engine.contains(c))
+                differ << QString::number(c, 16);
+        }
+        QVERIFY2(differ.isEmpty(), qPrintable(differ.join(u' ')));
+        QVERIFY(engine.size() > 240);
+        QCOMPARE(cp1254::firstUnstorable(QStringLiteral("İş ğüşıöç ĞÜŞİÖÇ € 漢 😀")), QStringLiteral("漢"));
+        QCOMPARE(cp1254::firstUnstorable(QStringLiteral("a😀")), QStringLiteral("😀"));
     }
 
     void generatorKeyBeforePostAndLostOnCancel()

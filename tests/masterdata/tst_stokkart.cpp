@@ -19,7 +19,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTextEdit>
+#include <QToolTip>
 
 using namespace kesif;
 using namespace kesif::test;
@@ -585,6 +587,148 @@ private slots:
         QCOMPARE(m_shell->dialogs.count(), 0);
         QVERIFY(dataSet->isOpen());
         card.bt_iptalClick();
+    }
+    // What a column cannot hold is refused in the box while it is typed or
+    // pasted, with a hint beside the box; the card then saves without an
+    // error from the database.
+    void inputTheColumnCannotHoldIsRefused_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("column");  // read back as text
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("hint");    // a part of the hint; empty when none shows
+        const QString turkish = QStringLiteral("ğüşıöçĞÜŞİÖÇ €");
+        QTest::newRow("past the length") << "ed_stok_kodu" << QStringLiteral("漢") + QString(55, u'K') << QString()
+                                         << QString(50, u'K') << "stok_kodu" << QString(50, u'K') << "50 karakter";
+        QTest::newRow("Turkish letters and euro typed")
+            << "ed_stok_adi" << turkish << QString() << turkish << "stok_adi" << turkish << QString();
+        QTest::newRow("outside the code page typed") << "ed_stok_adi" << QStringLiteral("Çay漢 demli") << QString()
+                                                     << "Çay demli" << "stok_adi" << "Çay demli" << "漢";
+        QTest::newRow("Turkish letters and euro pasted")
+            << "ed_model" << "M-" << turkish << "M-" + turkish << "model" << "M-" + turkish << QString();
+        QTest::newRow("outside the code page pasted")
+            << "ed_model" << "M-" << QStringLiteral("ab漢cd") << "M-" << "model" << "M-" << "漢";
+        QTest::newRow("too many whole digits") << "ed_kdv" << "123456789012345" << QString() << "12345678901234"
+                                               << "cast(kdv as varchar(30))" << "12345678901234.0000" << "14 tam";
+        QTest::newRow("too many decimals") << "ed_kdv" << "18,123456" << QString() << "18,1234"
+                                           << "cast(kdv as varchar(30))" << "18.1234" << "4 ondalık";
+        QTest::newRow("too large pasted") << "ed_alis_fiyat" << "5" << "9999999999999" << "5"
+                                          << "cast(alis_fiyat as varchar(30))" << "5.000000" << "12 tam";
+    }
+    void inputTheColumnCannotHoldIsRefused()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, hint);
+        prepareNew();
+        TFrm_Stok_Kart card(m_shell->context);
+        card.show();
+        auto* edit = child<QLineEdit>(card, qPrintable(box));
+        // A tip of the test's own, for the box's hint to replace.
+        QToolTip::showText(edit->mapToGlobal(QPoint()), QStringLiteral("-"), edit);
+        typeText(edit, typed);
+        if (!pasted.isEmpty())
+            pasteText(edit, pasted);
+        QCOMPARE(edit->text(), shown);
+        if (hint.isEmpty())
+            QCOMPARE(QToolTip::text(), QStringLiteral("-"));
+        else
+            QVERIFY2(QToolTip::text().contains(hint), qPrintable(QToolTip::text()));
+        card.bt_kaydetClick();
+        QVERIFY(!card.isVisible());
+        QCOMPARE(m_shell->dialogs.count(), 0);
+        QCOMPARE(committed(QStringLiteral("select ") + column + QStringLiteral(" from stok")).toString(), stored);
+    }
+
+    // A cell editor of the barcode grid refuses what its column cannot hold.
+    void barcodeCellRefusesWhatItsColumnCannotHold_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");  // read back as text
+        QTest::newRow("text past its length") << "BARKOD" << QString(48, u'8') + QStringLiteral("漢123")
+                                              << QString(48, u'8') + QStringLiteral("12")
+                                              << QString(48, u'8') + QStringLiteral("12");
+        QTest::newRow("number past its digits") << "KATSAYI" << "1234567890123456,12345" << "12345678901234,1234"
+                                                << "12345678901234.1234";
+    }
+    void barcodeCellRefusesWhatItsColumnCannotHold()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        const qint64 id = addStock(QStringLiteral("A"));
+        prepareStock(id, false);
+        TFrm_Stok_Kart card(m_shell->context);
+        card.show();
+        card.bt_barkod_ekleClick();
+        ui::DataGrid* grid = card.barcodeGrid();
+        grid->setCurrentColumn(grid->columnIndex(field));
+        QTableView* view = grid->view();
+        const QModelIndex cell = view->currentIndex();
+        view->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
+        QVERIFY(editor);
+        typeText(editor, typed);
+        QCOMPARE(editor->text(), shown);
+        QTest::keyClick(editor, Qt::Key_Return);
+        card.bt_kaydetClick();
+        QCOMPARE(m_shell->dialogs.count(), 0);
+        QCOMPARE(committed(QStringLiteral("select cast(%1 as varchar(60)) from barkod").arg(field)).toString(), stored);
+    }
+
+    // Another user saved the stock while it was being edited: the card says
+    // so and either reads the stock again, still in edit, or keeps the
+    // user's values.
+    void conflictOffersToReadAgain_data()
+    {
+        QTest::addColumn<bool>("reread");
+        QTest::newRow("Yeniden Oku") << true;
+        QTest::newRow("Düzenlemeye Devam Et") << false;
+    }
+    void conflictOffersToReadAgain()
+    {
+        QFETCH(bool, reread);
+        const qint64 id = addStock(QStringLiteral("A"));
+        prepareStock(id, false);
+        TFrm_Stok_Kart card(m_shell->context);
+        card.show();
+        type(card, "ed_stok_adi", QStringLiteral("Benim adım"));
+        // The other user, on a connection of its own.
+        m_shell->companyExec(QStringLiteral("update stok set stok_adi = 'Onun adı', marka = 'Onun markası'"));
+
+        m_shell->dialogs.answer(reread ? ui::MsgAnswer::Yes : ui::MsgAnswer::No);
+        card.bt_kaydetClick();
+        QVERIFY(card.isVisible());
+        const ui::MessageRequest& box = m_shell->dialogs.messages.last();
+        QVERIFY2(box.text.startsWith(QStringLiteral(
+                     "Bu kayıt siz düzenlerken başka bir kullanıcı tarafından değiştirildi.")),
+                 qPrintable(box.text));
+        QCOMPARE(box.captions, QStringList({QStringLiteral("Yeniden Oku"), QStringLiteral("Düzenlemeye Devam Et")}));
+        QCOMPARE(stok()->state(), db::DataSet::State::Edit);
+        QCOMPARE(child<QLineEdit>(card, "ed_stok_adi")->text(),
+                 reread ? QStringLiteral("Onun adı") : QStringLiteral("Benim adım"));
+        QCOMPARE(child<QLineEdit>(card, "ed_model")->text(), QString());
+        if (reread) {
+            // The stock as the other user left it, and the edit goes on from there.
+            type(card, "ed_model", QStringLiteral("M1"));
+            card.bt_kaydetClick();
+            QVERIFY(!card.isVisible());
+            QCOMPARE(committed(QStringLiteral("select stok_adi || '/' || marka || '/' || model from stok")).toString(),
+                     QStringLiteral("Onun adı/Onun markası/M1"));
+        } else {
+            QCOMPARE(committed(QStringLiteral("select stok_adi from stok")).toString(), QStringLiteral("Onun adı"));
+            card.bt_iptalClick();
+        }
     }
 };
 

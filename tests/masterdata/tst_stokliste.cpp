@@ -173,6 +173,42 @@ private slots:
         QCOMPARE(m_shell->dialogs.count(), 0);
     }
 
+    // A criterion refuses, typed or pasted, a character the database cannot
+    // take, and stops at its length; the query then runs without an error
+    // from the database.
+    void criterionRefusesWhatTheDatabaseCannotHold_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("typed") << "ed_stok_adi" << QStringLiteral("şık 漢€") << QString() << QStringLiteral("şık €");
+        QTest::newRow("pasted") << "ed_stok_adi" << QStringLiteral("şık") << QStringLiteral(" 漢€")
+                                << QStringLiteral("şık");
+        QTest::newRow("past the length") << "ed_stok_kodu" << QStringLiteral("UZUN") + QString(55, u'X') << QString()
+                                         << QStringLiteral("UZUN") + QString(46, u'X');
+    }
+    void criterionRefusesWhatTheDatabaseCannotHold()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        addStock({{"STOK_KODU", QStringLiteral("UZUN") + QString(46, u'X')}, {"STOK_ADI", "Kaşık € 5"}});
+        addStock({{"STOK_KODU", "K-2"}, {"STOK_ADI", "Çatal"}});
+        TFrm_Stok_Liste window(m_shell->context);
+        window.show();
+        auto* edit = window.findChild<QLineEdit*>(box);
+        QVERIFY(edit);
+        typeText(edit, typed);
+        if (!pasted.isEmpty())
+            pasteText(edit, pasted);
+        QCOMPARE(edit->text(), shown);
+        window.bt_sorgulaClick();
+        QCOMPARE(m_shell->dialogs.count(), 0);
+        QCOMPARE(column(window.Tbl_Stok_Liste(), "STOK_KODU"), QStringList{QStringLiteral("UZUN") + QString(46, u'X')});
+    }
+
     void orderingAndQuantities()
     {
         const qint64 plus = addStock({{"STOK_KODU", "C"}, {"STOK_ADI", "Bir"}});

@@ -149,26 +149,32 @@ private slots:
     {
         QTest::addColumn<MsgButtons>("buttons");
         QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("ownTexts");  // the texts are given (Dialogs::choose)
         QTest::addColumn<QString>("press");
         QTest::addColumn<MsgAnswer>("answer");
 
-        QTest::newRow("ok") << MsgButtons::Ok << QStringList{QStringLiteral("Tamam")} << QStringLiteral("Tamam")
+        const QStringList yesNo{QStringLiteral("Evet"), QStringLiteral("Hayır")};
+        QTest::newRow("ok") << MsgButtons::Ok << QStringList{QStringLiteral("Tamam")} << false << QStringLiteral("Tamam")
                             << MsgAnswer::Ok;
-        QTest::newRow("yes") << MsgButtons::YesNo << QStringList{QStringLiteral("Evet"), QStringLiteral("Hayır")}
-                             << QStringLiteral("Evet") << MsgAnswer::Yes;
-        QTest::newRow("no") << MsgButtons::YesNo << QStringList{QStringLiteral("Evet"), QStringLiteral("Hayır")}
-                            << QStringLiteral("Hayır") << MsgAnswer::No;
+        QTest::newRow("yes") << MsgButtons::YesNo << yesNo << false << QStringLiteral("Evet") << MsgAnswer::Yes;
+        QTest::newRow("no") << MsgButtons::YesNo << yesNo << false << QStringLiteral("Hayır") << MsgAnswer::No;
         QTest::newRow("cancel") << MsgButtons::YesNoCancel
                                 << QStringList{QStringLiteral("Evet"), QStringLiteral("Hayır"), QStringLiteral("İptal")}
-                                << QStringLiteral("İptal") << MsgAnswer::Cancel;
-        QTest::newRow("closed") << MsgButtons::YesNo << QStringList{QStringLiteral("Evet"), QStringLiteral("Hayır")}
-                                << QString() << MsgAnswer::No;
+                                << false << QStringLiteral("İptal") << MsgAnswer::Cancel;
+        QTest::newRow("closed") << MsgButtons::YesNo << yesNo << false << QString() << MsgAnswer::No;
+        const QStringList own{QStringLiteral("Yeniden Oku"), QStringLiteral("Düzenlemeye Devam Et")};
+        QTest::newRow("own texts, first") << MsgButtons::YesNo << own << true << QStringLiteral("Yeniden Oku")
+                                          << MsgAnswer::Yes;
+        QTest::newRow("own texts, second") << MsgButtons::YesNo << own << true << QStringLiteral("Düzenlemeye Devam Et")
+                                           << MsgAnswer::No;
+        QTest::newRow("own texts, closed") << MsgButtons::YesNo << own << true << QString() << MsgAnswer::No;
     }
 
     void realMessageBoxes()
     {
         QFETCH(MsgButtons, buttons);
         QFETCH(QStringList, texts);
+        QFETCH(bool, ownTexts);
         QFETCH(QString, press);
         QFETCH(MsgAnswer, answer);
 
@@ -191,8 +197,9 @@ private slots:
                 box->reject();
             return box->result();
         });
-        const MsgAnswer got = Dialogs::message(nullptr, QStringLiteral("Dikkat"), QStringLiteral("Silinsin mi?"),
-                                               MsgIcon::Warning, buttons);
+        const QString text = QStringLiteral("Silinsin mi?");
+        const MsgAnswer got = ownTexts ? Dialogs::choose(nullptr, QStringLiteral("Dikkat"), text, MsgIcon::Warning, texts)
+                                       : Dialogs::message(nullptr, QStringLiteral("Dikkat"), text, MsgIcon::Warning, buttons);
         Dialogs::setDialogHandler({});
 
         QCOMPARE(got, answer);

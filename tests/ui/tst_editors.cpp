@@ -4,6 +4,7 @@
 #include "db/memtable.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "clicks.h"
 #include "testdb.h"
 #include "ui/dateedit.h"
 #include "ui/enterastab.h"
@@ -459,6 +460,49 @@ private slots:
         QCOMPARE(describe(criteria.value(QStringLiteral("NOTLAR"))), QStringLiteral("null"));
         other->setFocus();
         QCOMPARE(describe(criteria.value(QStringLiteral("NOTLAR"))), QStringLiteral("QString not 1\nnot 2"));
+    }
+
+    // A multi-line box bound to a text column drops, typed or pasted, the
+    // characters the database cannot store and what goes past the column's
+    // length; the row then posts as shown.
+    void multiLineBoxKeepsToItsColumn_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        const QString turkish = QStringLiteral("ğüşıöçĞÜŞİÖÇ €");
+        QTest::newRow("Turkish letters and euro") << turkish << QString() << turkish;
+        QTest::newRow("outside the code page typed") << QStringLiteral("Ad漢res") << QString() << QStringLiteral("Adres");
+        QTest::newRow("pasted lines") << QStringLiteral("A") << QStringLiteral("b漢\nc€") << QStringLiteral("Ab\nc€");
+        QTest::newRow("past the length") << QString(45, u'x') << QStringLiteral("12345678")
+                                         << QString(45, u'x') + QStringLiteral("12345");
+    }
+    void multiLineBoxKeepsToItsColumn()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        Depots depots;
+        QWidget window;
+        auto* memo = new QPlainTextEdit(&window);
+        auto* other = new QLineEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(memo);
+        layout->addWidget(other);
+        FieldBinding::bind(memo, depots.list.get(), QStringLiteral("DEPO_KODU"));  // VARCHAR(50)
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        memo->setFocus();
+        memo->clear();
+        test::typeText(memo, typed);
+        if (!pasted.isEmpty())
+            test::pasteText(memo, pasted);
+        QCOMPARE(memo->toPlainText(), shown);
+        other->setFocus();
+        depots.list->post();
+        QCOMPARE(depots.list->value(QStringLiteral("DEPO_KODU")).toString(), shown);
     }
 
     void editorFollowsDatabaseRows()
