@@ -46,6 +46,11 @@ LoginForm::LoginForm(bool withRememberBox, QWidget* parent)
         m_remember->setObjectName(QStringLiteral("chk_animsa"));
         grid->addWidget(m_remember, 3, 1);
     }
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("lb_not"));
+    m_note->setWordWrap(true);
+    m_note->hide();
+    grid->addWidget(m_note, 4, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_ok);
@@ -151,6 +156,12 @@ bool LoginForm::checkLogin(TFrm_DataModule_Firma& registry)
         return false;
     }
     return true;
+}
+
+void LoginForm::showNote(const QString& text)
+{
+    m_note->setText(text);
+    m_note->show();
 }
 
 } // namespace kesif

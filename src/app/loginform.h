@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -28,6 +29,9 @@ public:
     QCheckBox* rememberBox() const { return m_remember; }
     QPushButton* okButton() const { return m_ok; }
     QPushButton* cancelButton() const { return m_cancel; }
+    // A line of advice under the boxes, hidden until something is said.
+    void showNote(const QString& text);
+    QLabel* noteLabel() const { return m_note; }
 
     // The company codes of Tbl_Firmalar in the order the database returns them.
     void fillCompanies(TFrm_DataModule_Firma& registry);
@@ -53,6 +57,7 @@ private:
     QCheckBox* m_remember = nullptr;
     QPushButton* m_ok;
     QPushButton* m_cancel;
+    QLabel* m_note = nullptr;
 };
 
 } // namespace kesif

@@ -33,10 +33,14 @@ int main(int argc, char** argv)
 
     KeychainSecretStore secrets;
     // No data folder yet: set one up instead of an empty login.
+    QString newCompany;
+    QString newUser;
     if (DbSettings::read(programFolder, &secrets).dataFolder.isEmpty()) {
         TFrm_Ilk_Kurulum setup(programFolder, &secrets);
         if (setup.exec() != QDialog::Accepted)
             return 0;
+        newCompany = setup.createdCompany();
+        newUser = setup.createdUser();
     }
 
     int result = 0;
@@ -59,6 +63,7 @@ int main(int argc, char** argv)
                 mainWindow->show();
                 return mainWindow.get();
             });
+            login.suggest(newCompany, newUser);
             login.exec();
         }
         // A cancelled login leaves no main window: the program ends at once.

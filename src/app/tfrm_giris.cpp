@@ -68,11 +68,23 @@ void TFrm_Giris::FormShow()
     m_form->companyBox()->setEditText(last.firma);
     m_form->userBox()->setText(last.kullanici);
     m_form->passwordBox()->setText(last.sifre);
-    // 5. Ticked: Enter logs in at once.
-    if (m_form->rememberBox()->isChecked())
+    // Nothing remembered after a first set-up: its company and administrator.
+    if (last.firma.isEmpty() && last.kullanici.isEmpty() && !m_suggestedCompany.isEmpty()) {
+        m_form->companyBox()->setEditText(m_suggestedCompany);
+        m_form->userBox()->setText(m_suggestedUser);
+        m_form->passwordBox()->setFocus();
+        return;
+    }
+    // 5. Ticked: Enter logs in at once. Where the desktop keeps no secrets the
+    // password was not remembered: the user types it, told why.
+    if (m_form->rememberBox()->isChecked() && last.sifre.isEmpty() && !last.kullanici.isEmpty()) {
+        m_form->showNote(QStringLiteral("Şifre bu bilgisayarda anımsanamıyor (şifre deposu yok); lütfen şifrenizi yazınız."));
+        m_form->passwordBox()->setFocus();
+    } else if (m_form->rememberBox()->isChecked()) {
         m_form->okButton()->setFocus();
-    else
+    } else {
         m_form->companyBox()->setFocus();
+    }
 }
 
 void TFrm_Giris::bt_tamamClick()

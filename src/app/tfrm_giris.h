@@ -26,6 +26,13 @@ public:
     const DbSettings& settings() const { return m_settings; }
 
     void bt_tamamClick();
+    // Offered when nothing is remembered: the company and administrator a
+    // first set-up has just made. Call before the window is shown.
+    void suggest(const QString& company, const QString& user)
+    {
+        m_suggestedCompany = company;
+        m_suggestedUser = user;
+    }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -39,6 +46,8 @@ private:
     DbSettings m_settings;
     QWidget* m_mainWindow = nullptr;
     bool m_shown = false;
+    QString m_suggestedCompany;
+    QString m_suggestedUser;
 };
 
 } // namespace kesif

@@ -9,13 +9,16 @@
 #include "ui/command.h"
 #include "ui/windowframe.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace kesif {
@@ -144,8 +147,26 @@ void TFrm_Ilk_Kurulum::bt_kurClick()
                 ui::Dialogs::warning(this, QStringLiteral("Şifreler aynı değil."));
                 return;
             }
-            db::createDataFolder(settings, m_user->text(), PasswordHash::hash(m_password->text()));
+            // Some seconds of work: each step shown as it starts.
+            QProgressDialog progress(QStringLiteral("Veri klasörü kuruluyor…"), QString(), 0, 4, this);
+            progress.setObjectName(QStringLiteral("pd_kurulum"));
+            progress.setWindowTitle(windowTitle());
+            progress.setWindowModality(Qt::WindowModal);
+            progress.setMinimumDuration(0);
+            progress.setAutoClose(false);
+            progress.setValue(0);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            const auto step = [&](const QString& what) {
+                progress.setLabelText(what);
+                progress.setValue(progress.value() + 1);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            };
+            db::createDataFolder(settings, m_user->text(), PasswordHash::hash(m_password->text()), step);
+            step(QStringLiteral("Firma veritabanı oluşturuluyor…"));
             db::addCompany(settings, m_code->text().trimmed(), m_title->text(), QDateTime::currentDateTime());
+            m_createdCompany = m_code->text().trimmed();
+            m_createdUser = m_user->text();
         }
     } catch (const db::DbError& e) {
         ui::showDbError(this, e);

@@ -33,6 +33,11 @@ public:
     QLineEdit* serverUserBox() const { return m_serverUser; }
     QLineEdit* serverPasswordBox() const { return m_serverPassword; }
 
+    // The company and administrator a new data folder was set up with (empty
+    // when an existing folder was chosen), for the login that follows.
+    QString createdCompany() const { return m_createdCompany; }
+    QString createdUser() const { return m_createdUser; }
+
 private:
     void folderChanged();
 
@@ -46,6 +51,8 @@ private:
     QLineEdit* m_passwordAgain;
     QLineEdit* m_serverUser;
     QLineEdit* m_serverPassword;
+    QString m_createdCompany;
+    QString m_createdUser;
 };
 
 } // namespace kesif

@@ -86,8 +86,13 @@ void insertUser(Database* db, Transaction* tr, const QString& name, const QStrin
 
 } // namespace
 
-void createDataFolder(const DbSettings& settings, const QString& adminName, const QString& passwordHash)
+void createDataFolder(const DbSettings& settings, const QString& adminName, const QString& passwordHash,
+                      const std::function<void(const QString&)>& progress)
 {
+    const auto tell = [&](const QString& what) {
+        if (progress)
+            progress(what);
+    };
     if (settings.isRemote())
         throw failure(QStringLiteral("Bu işlem yalnızca yerel bir veri klasöründe yapılabilir: %1").arg(settings.dataFolder));
     if (adminName.isEmpty())
@@ -105,12 +110,15 @@ void createDataFolder(const DbSettings& settings, const QString& adminName, cons
 
     // Neither file existed before, so whatever of them is there after a failure is ours to remove.
     try {
+        tell(QStringLiteral("Kayıt veritabanı oluşturuluyor…"));
         step(QStringLiteral("Kayıt veritabanı oluşturulamadı"), [&] {
             createDatabaseFromSchema(registry, QStringLiteral("registry"), settings.dbUser, settings.dbPassword);
         });
+        tell(QStringLiteral("Şablon veritabanı oluşturuluyor…"));
         step(QStringLiteral("Şablon veritabanı oluşturulamadı"), [&] {
             createDatabaseFromSchema(templ, QStringLiteral("company"), settings.dbUser, settings.dbPassword);
         });
+        tell(QStringLiteral("Yönetici kullanıcı ekleniyor…"));
         const auto db = openRegistry(settings);
         Transaction tr(db.get());
         step(QStringLiteral("Yönetici kullanıcı eklenemedi"), [&] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,9 @@ namespace kesif::db {
 // A new data folder: the registry FIRMA.FDB, the template Bos_Data/DATA.FDB
 // and the first administrator (every right "True") with an already hashed
 // password. Refuses a folder that already holds either database.
-void createDataFolder(const DbSettings& settings, const QString& adminName, const QString& passwordHash);
+// progress, when given, hears what is being done before each step.
+void createDataFolder(const DbSettings& settings, const QString& adminName, const QString& passwordHash,
+                      const std::function<void(const QString&)>& progress = {});
 
 // A new company: a copy of the template named after the year and the time of
 // day (suffixed when taken) and its registry row. Refuses an empty code and a

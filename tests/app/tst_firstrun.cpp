@@ -11,11 +11,28 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace kesif;
 using kesif::test::TestDataFolder;
+
+// Sees the set-up's progress window while the set-up runs.
+struct ProgressWatch : QObject
+{
+    bool shown = false;
+    int highest = -1;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (auto* progress = qobject_cast<QProgressDialog*>(watched);
+            progress && progress->objectName() == QLatin1String("pd_kurulum")) {
+            shown = shown || (event->type() == QEvent::Show);
+            highest = std::max(highest, progress->value());
+        }
+        return false;
+    }
+};
 
 class TestFirstRun : public QObject
 {
@@ -52,8 +69,16 @@ private slots:
         QVERIFY(!QFileInfo::exists(data + QStringLiteral("/FIRMA.FDB")));
 
         setup.passwordAgainBox()->setText(QStringLiteral("bir"));
+        // The work is shown step by step while it runs.
+        ProgressWatch watch;
+        qApp->installEventFilter(&watch);
         test::clickButton(&setup, "bt_kur");
+        qApp->removeEventFilter(&watch);
         QCOMPARE(setup.result(), int(QDialog::Accepted));
+        QVERIFY(watch.shown);
+        QCOMPARE(watch.highest, 4);
+        QCOMPARE(setup.createdCompany(), QStringLiteral("MERKEZ"));
+        QCOMPARE(setup.createdUser(), QStringLiteral("yönetici"));
         QCOMPARE(DbSettings::read(program).dataFolder, data);
         QVERIFY(QFileInfo::exists(data + QStringLiteral("/Bos_Data/DATA.FDB")));
         const QString dataYol = registryValue(data, QStringLiteral("select data_yol from firma_tanim where firma_kodu='MERKEZ'")).toString();

@@ -3,6 +3,7 @@
 #include "core/loginmemory.h"
 #include "shellfixture.h"
 
+#include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,13 +21,15 @@ class TestLogin : public QObject
     QWidget* m_created = nullptr;
     std::unique_ptr<QWidget> m_mainWindow;
 
-    std::unique_ptr<TFrm_Giris> loginWindow()
+    std::unique_ptr<TFrm_Giris> loginWindow(const std::function<void(TFrm_Giris&)>& beforeShow = {})
     {
         auto login = std::make_unique<TFrm_Giris>(m_shell->context, [this] {
             m_mainWindow = std::make_unique<QWidget>();
             m_created = m_mainWindow.get();
             return m_created;
         });
+        if (beforeShow)
+            beforeShow(*login);
         login->show();
         return login;
     }
@@ -162,6 +165,37 @@ private slots:
         // The focus is on "Tamam": Enter logs in at once.
         QCOMPARE(again->focusWidget(), again->form()->okButton());
         QTest::keyClick(again->form()->okButton(), Qt::Key_Return);
+        QVERIFY(m_created);
+        QVERIFY(again->form()->noteLabel()->isHidden());
+
+        // A desktop without a secret store: no password comes back. The
+        // password box is focused, the window says why, Enter after typing logs in.
+        m_mainWindow.reset();
+        m_created = nullptr;
+        m_shell->dm.IBDatabase->close();
+        QVERIFY(m_shell->secrets.remove(LoginMemory::secretKey()));
+        auto bare = loginWindow();
+        QVERIFY(bare->form()->rememberBox()->isChecked());
+        QCOMPARE(bare->form()->userBox()->text(), QStringLiteral("ali"));
+        QCOMPARE(bare->form()->passwordBox()->text(), QString());
+        QCOMPARE(bare->focusWidget(), bare->form()->passwordBox());
+        QVERIFY(bare->form()->noteLabel()->isVisible());
+        QVERIFY(bare->form()->noteLabel()->text().contains(QStringLiteral("anımsanamıyor")));
+        QTest::keyClicks(bare->form()->passwordBox(), QStringLiteral("gizli"));
+        QTest::keyClick(bare->form()->passwordBox(), Qt::Key_Return);
+        QVERIFY(m_created);
+    }
+
+    // After a first set-up, with nothing remembered: its company and
+    // administrator are offered, the password is typed.
+    void firstSetUpOffersItsCompany()
+    {
+        auto login = loginWindow([](TFrm_Giris& window) { window.suggest(QStringLiteral("MERKEZ"), QStringLiteral("ali")); });
+        QCOMPARE(login->form()->companyBox()->currentText(), QStringLiteral("MERKEZ"));
+        QCOMPARE(login->form()->userBox()->text(), QStringLiteral("ali"));
+        QCOMPARE(login->focusWidget(), login->form()->passwordBox());
+        QTest::keyClicks(login->form()->passwordBox(), QStringLiteral("gizli"));
+        QTest::mouseClick(login->form()->okButton(), Qt::LeftButton);
         QVERIFY(m_created);
     }
 
