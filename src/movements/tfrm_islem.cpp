@@ -35,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -82,7 +83,6 @@ TFrm_Islem::TFrm_Islem(AppContext& context, QWidget* parent)
     // Resizable from its first size up (the lines grow with it); the size the
     // user left it at comes back next time.
     setMinimumSize(784, 584);
-    resize(rememberedSize());
 
     TFrm_DataModule* dm = m_context.dm;
     for (db::DataSet* ds : {dm->Tbl_Islem_Tipi, dm->Tbl_Depo, dm->Tbl_Cari_Lkp, dm->Tbl_SarfYeri, dm->Tbl_Giris_SeriNo,
@@ -107,6 +107,7 @@ TFrm_Islem::TFrm_Islem(AppContext& context, QWidget* parent)
 
     m_grid->setProperty(ui::EnterAsTab::KeepsEnterProperty, true);
     ui::EnterAsTab::install(this);
+    resize(rememberedSize());
 }
 
 TFrm_Islem::~TFrm_Islem()
@@ -444,8 +445,16 @@ void TFrm_Islem::FormClose()
 QSize TFrm_Islem::rememberedSize() const
 {
     const IniFile ini = IniFile::load(m_context.settingsPath(QString::fromLatin1(kSizeFile)));
-    const int width = ini.value(objectName(), QStringLiteral("Genislik")).toInt();
+    int width = ini.value(objectName(), QStringLiteral("Genislik")).toInt();
     const int height = ini.value(objectName(), QStringLiteral("Yukseklik")).toInt();
+    if (width <= 0) {
+        // The first time: wide enough for every column of the lines, where the screen allows.
+        for (int i = 0; i < m_grid->columnCount(); ++i)
+            width += m_grid->columnWidth(i);
+        width += 70;  // the page's margins and the grid's scroll bar
+        if (const QScreen* s = screen())
+            width = std::min(width, s->availableGeometry().width() - 40);
+    }
     return QSize(width, height).expandedTo(minimumSize());
 }
 
