@@ -11,8 +11,7 @@
 //
 //   kesif-bench --serials [--issue N] [--in-stock M]
 
-#include "movements/serialissue.h"
-#include "movements/tfrm_cikis_serino.h"
+#include "winsupport/serialissue.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "core/dbsettings.h"
 #include "db/dataset.h"
@@ -127,7 +126,12 @@ int benchSerials(const QStringList& args)
             });
         } else {
             timed("issue, one claiming statement, lists read again", [&] {
-                const serialissue::Result r = TFrm_Cikis_SeriNo::issueUpTo(dm, issue);
+                const serialissue::ExitLine line{satir->value(QStringLiteral("ID")), satir->value(QStringLiteral("STOK_ID")),
+                                                 dm.Tbl_Islem->value(QStringLiteral("ID"))};
+                const serialissue::Result r = serialissue::issueUpTo(dm.IBDatabase, dm.Tr_Edit, line,
+                                                                     dm.Tbl_SeriNo->value(QStringLiteral("ID")), issue);
+                dm.Tbl_Cikis_SeriNo->reopen();
+                dm.Tbl_SeriNo->reopen();
                 if (r.issued != issue)
                     std::printf("  issued %d\n", r.issued);
             });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "movements/serialissue.h"
+#include "winsupport/serialissue.h"
 
 #include <QDialog>
 

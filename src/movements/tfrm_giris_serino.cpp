@@ -6,7 +6,7 @@
 #include "core/serialincrement.h"
 #include "db/dataset.h"
 #include "db/query.h"
-#include "movements/serialissue.h"
+#include "winsupport/serialissue.h"
 #include "ui/buttons.h"
 #include "ui/command.h"
 #include "ui/datagrid.h"
@@ -89,7 +89,7 @@ TFrm_Giris_SeriNo::TFrm_Giris_SeriNo(AppContext& context, QWidget* parent)
     layout->addWidget(m_grid, 1);
 
     auto* kapat = ui::commandButton(QStringLiteral("Kapat"), "bt_kapat", this);
-    connect(kapat, &QPushButton::clicked, this, &TFrm_Giris_SeriNo::bt_kapatClick);
+    ui::onClick(kapat, [this] { bt_kapatClick(); });
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(kapat);
@@ -116,9 +116,9 @@ QWidget* TFrm_Giris_SeriNo::buildStockBand()
     m_seriNo = new QLineEdit(band);
     m_seriNo->setObjectName(QStringLiteral("ed_seri_no"));
     m_seriNo->setPlaceholderText(QStringLiteral("Seri No Okutunuz ..."));
-    connect(m_seriNo, &QLineEdit::returnPressed, this, &TFrm_Giris_SeriNo::bt_ekleClick);
+    connect(m_seriNo, &QLineEdit::returnPressed, this, [this] { ui::runCommand(this, [this] { bt_ekleClick(); }); });
     auto* ekle = ui::commandButton(QStringLiteral("Ekle"), "bt_ekle", band);
-    connect(ekle, &QPushButton::clicked, this, &TFrm_Giris_SeriNo::bt_ekleClick);
+    ui::onClick(ekle, [this] { bt_ekleClick(); });
     auto* scanRow = new QHBoxLayout;
     scanRow->addWidget(m_seriNo, 1);
     scanRow->addWidget(ekle);
@@ -151,7 +151,7 @@ QWidget* TFrm_Giris_SeriNo::buildGenerateBand()
     m_miktar->setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
     form->addRow(QStringLiteral("Miktar :"), m_miktar);
     auto* olustur = ui::commandButton(QStringLiteral("Seri No Oluştur"), "bt_seri_no_olustur", band);
-    connect(olustur, &QPushButton::clicked, this, &TFrm_Giris_SeriNo::bt_seri_no_olusturClick);
+    ui::onClick(olustur, [this] { bt_seri_no_olusturClick(); });
     form->addRow(olustur);
     return band;
 }
@@ -165,7 +165,7 @@ QWidget* TFrm_Giris_SeriNo::buildCommandBar()
         auto* b = new QPushButton(caption, bar);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, handler);
+        ui::onClick(b, [this, handler] { (this->*handler)(); });
         row->addWidget(b);
     };
     button("bt_kayit_sil", QStringLiteral("Kayıt Sil"), &TFrm_Giris_SeriNo::bt_kayit_silClick);

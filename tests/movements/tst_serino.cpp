@@ -1,5 +1,5 @@
 #include "db/dataset.h"
-#include "movements/serialissue.h"
+#include "winsupport/serialissue.h"
 #include "movements/tfrm_cikis_serino.h"
 #include "movements/tfrm_giris_serino.h"
 #include "movements/tfrm_serino_okut.h"

@@ -1,4 +1,4 @@
-#include "movements/serialissue.h"
+#include "winsupport/serialissue.h"
 
 #include "db/dberror.h"
 #include "db/query.h"
