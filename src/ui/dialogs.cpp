@@ -77,9 +77,9 @@ MsgAnswer runMessageBox(QWidget* parent, const MessageRequest& request)
                    {QMessageBox::Cancel, "İptal", MsgAnswer::Cancel}};
         break;
     }
-    for (const Choice& c : choices) {
-        QPushButton* button = box.addButton(c.button);
-        button->setText(QString::fromUtf8(c.text));
+    for (int i = 0; i < choices.size(); ++i) {
+        QPushButton* button = box.addButton(choices[i].button);
+        button->setText(i < request.buttonTexts.size() ? request.buttonTexts[i] : QString::fromUtf8(choices[i].text));
     }
     box.setDefaultButton(choices.first().button);
     if (!request.details.isEmpty()) {
@@ -137,6 +137,13 @@ MsgAnswer Dialogs::message(QWidget* parent, const QString& title, const QString&
                            MsgButtons buttons)
 {
     const MessageRequest request{title, text, icon, buttons};
+    if (const auto handler = handlers().message)
+        return handler(request);
+    return runMessageBox(parent, request);
+}
+
+MsgAnswer Dialogs::message(QWidget* parent, const MessageRequest& request)
+{
     if (const auto handler = handlers().message)
         return handler(request);
     return runMessageBox(parent, request);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,6 +23,9 @@ struct MessageRequest
     // Shown under "Ayrıntılar" below the text (the engine's own words for a
     // database error); empty for most boxes.
     QString details = {};
+    // Texts that replace the buttons' own ("Evet", "Hayır", ...), in order;
+    // the answers stay those of the buttons.
+    QStringList buttonTexts = {};
 };
 
 struct FileRequest
@@ -46,6 +50,8 @@ class Dialogs
 public:
     static MsgAnswer message(QWidget* parent, const QString& title, const QString& text, MsgIcon icon,
                              MsgButtons buttons);
+    // A box as the request describes it, with details and button texts of its own.
+    static MsgAnswer message(QWidget* parent, const MessageRequest& request);
 
     // "Uyarı", warning icon, OK: refused rights and the windows' own checks.
     static void warning(QWidget* parent, const QString& text);
