@@ -1,0 +1,270 @@
+#include "app/connectionrecovery.h"
+#include "app/tfrm_ana_form.h"
+#include "db/dataset.h"
+#include "db/dberror.h"
+#include "shellfixture.h"
+
+#include <QAction>
+#include <QFile>
+#include <QProcess>
+
+using namespace kesif;
+using namespace kesif::test;
+
+namespace {
+
+// Ends every other attachment to a database from an attachment of its own, as
+// SYSDBA: their next call fails as when the server goes away.
+void killOtherAttachments(const QString& name, const QString& user, const QString& password)
+{
+    db::Database killer;
+    killer.setName(name);
+    killer.setUser(user);
+    killer.setPassword(password);
+    killer.open();
+    db::Transaction tr(&killer);
+    db::Query::exec(&killer, &tr,
+                    QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection "
+                                   "and mon$system_flag = 0"));
+    tr.commit();
+}
+
+const QStringList kChoices{QStringLiteral("Yeniden Bağlan"), QStringLiteral("Programı Kapat")};
+
+// The server of scripts/test: "host/port", its SYSDBA password and the command that restarts it.
+struct LoopbackServer
+{
+    QString address = qEnvironmentVariable("KESIF_TEST_SERVER");
+    QString user = qEnvironmentVariable("KESIF_TEST_SERVER_USER", QStringLiteral("SYSDBA"));
+    QString password = qEnvironmentVariable("KESIF_TEST_SERVER_PASSWORD");
+    QString restartCommand = qEnvironmentVariable("KESIF_TEST_SERVER_RESTART");
+
+    // Why the server cannot be used, or nothing.
+    QString problem() const
+    {
+        if (address.isEmpty() || restartCommand.isEmpty())
+            return QStringLiteral("KESIF_TEST_SERVER and KESIF_TEST_SERVER_RESTART are not set (scripts/test starts one)");
+        TestDataFolder probe;
+        db::Database db;
+        db.setName(address + QLatin1Char(':') + probe.registryPath());
+        db.setUser(user);
+        db.setPassword(password);
+        try {
+            db.open();
+            db.close();
+        } catch (const db::DbError& e) {
+            return e.message();
+        }
+        return {};
+    }
+
+    bool restart() const
+    {
+        QProcess process;
+        process.start(QStringLiteral("sh"), {QStringLiteral("-c"), restartCommand});
+        return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
+               && process.exitCode() == 0;
+    }
+};
+
+} // namespace
+
+class TestConnection : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<Shell> m_shell;
+    std::unique_ptr<ConnectionRecovery> m_recovery;
+
+    void stocks()
+    {
+        m_shell->addStock({{QStringLiteral("STOK_KODU"), QStringLiteral("A")}, {QStringLiteral("MAKSIMUM"), 10}});
+        m_shell->addStock({{QStringLiteral("STOK_KODU"), QStringLiteral("B")}, {QStringLiteral("MAKSIMUM"), 5}});
+    }
+
+    // The main window on the needs page, its list read.
+    std::unique_ptr<TFrm_Ana_Form> mainWindowOnNeeds()
+    {
+        auto window = std::make_unique<TFrm_Ana_Form>(m_shell->context);
+        window->show();
+        window->pages()->setCurrentIndex(1);
+        return window;
+    }
+
+    void loseEmbeddedConnections()
+    {
+        killOtherAttachments(m_shell->folder.companyPath(), QString::fromLatin1(TestDataFolder::user()), {});
+        killOtherAttachments(m_shell->folder.registryPath(), QString::fromLatin1(TestDataFolder::user()), {});
+    }
+
+    // After the loss: a command of the window fails, one box offers the two
+    // choices, "Yeniden Bağlan" is pressed, and the following commands work
+    // on the datasets that were open.
+    void reconnectFromTheBox(TFrm_Ana_Form& window)
+    {
+        m_shell->dialogs.clear();
+        m_shell->dialogs.answer(ui::MsgAnswer::Yes);
+        window.selectNeedTab(TFrm_Ana_Form::NeedTab::Minimum);
+        QCOMPARE(m_shell->dialogs.count(), 1);
+        const ui::MessageRequest box = m_shell->dialogs.messages.first();
+        QCOMPARE(box.text, ConnectionRecovery::lostText());
+        QVERIFY(box.text.contains(QStringLiteral("Saklanmamış değişiklikler kayboldu")));
+        QCOMPARE(box.buttonTexts, kChoices);
+        QVERIFY2(!box.details.isEmpty(), "the engine's text goes under Ayrıntılar");
+
+        QVERIFY(m_shell->dm.IBDatabase->isAlive());
+        QVERIFY(m_shell->firma.IBDatabase->isAlive());
+        QVERIFY(m_shell->dm.Tbl_Tanimlar->isOpen());
+        QCOMPARE(m_shell->firma.Tbl_Firmalar->field(QStringLiteral("FIRMA_KODU")).asString(), QStringLiteral("MERKEZ"));
+        QCOMPARE(m_shell->firma.Tbl_Kullanicilar->field(QStringLiteral("KULLANICI_ADI")).asString(), QStringLiteral("ali"));
+
+        window.selectNeedTab(TFrm_Ana_Form::NeedTab::Maksimum);
+        QCOMPARE(m_shell->dialogs.count(), 1);
+        QVERIFY(window.Tbl_StokListe()->isOpen());
+        window.Tbl_StokListe()->fetchAll();
+        QCOMPARE(window.Tbl_StokListe()->rowCount(), 2);
+        m_shell->companyExec(QStringLiteral("insert into birim (id, birim) values (1, 'Adet')"));
+        QCOMPARE(m_shell->companyScalar(QStringLiteral("select count(*) from birim")).toInt(), 1);
+    }
+
+    // Closing after the loss, by "Programdan Çıkış" or by the window's close
+    // button: the window closes and no error is shown.
+    void closeAfterLoss(TFrm_Ana_Form& window, bool quitCommand)
+    {
+        m_shell->dialogs.clear();
+        if (quitCommand) {
+            m_shell->dialogs.answer(ui::MsgAnswer::Yes);
+            window.findChild<QAction*>(QStringLiteral("bt_cikis"))->trigger();
+            QCOMPARE(m_shell->dialogs.count(), 1);
+            QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Programdan çıkmak istiyor musunuz?"));
+            QVERIFY(!m_shell->dm.IBDatabase->isOpen());
+        } else {
+            QVERIFY(window.close());
+            QCOMPARE(m_shell->dialogs.count(), 0);
+        }
+        QVERIFY(!window.isVisible());
+    }
+
+private slots:
+    void initTestCase() { TestDataFolder::initEngine(); }
+    void init()
+    {
+        m_shell = Shell::loggedIn({{QStringLiteral("ali"), QStringLiteral("x")}});
+        m_recovery = std::make_unique<ConnectionRecovery>(m_shell->context);
+    }
+    void cleanup()
+    {
+        m_recovery.reset();
+        m_shell.reset();
+    }
+
+    void reconnectAfterTheAttachmentsWereEnded()
+    {
+        stocks();
+        auto window = mainWindowOnNeeds();
+        loseEmbeddedConnections();
+        reconnectFromTheBox(*window);
+    }
+
+    void reconnectThatFailsIsOfferedAgain()
+    {
+        auto window = mainWindowOnNeeds();
+        killOtherAttachments(m_shell->folder.companyPath(), QString::fromLatin1(TestDataFolder::user()), {});
+        const QString company = m_shell->folder.companyPath();
+        const QString away = company + QStringLiteral(".away");
+        QList<ui::MessageRequest> boxes;
+        const auto scripted = ui::Dialogs::messageHandler();
+        ui::Dialogs::setMessageHandler([&](const ui::MessageRequest& request) {
+            boxes << request;
+            if (boxes.size() == 1) {
+                // What fails while the box is up is not told again.
+                window->selectNeedTab(TFrm_Ana_Form::NeedTab::Maksimum);
+                QFile::rename(company, away);
+            } else {
+                QFile::rename(away, company);
+            }
+            return ui::MsgAnswer::Yes;
+        });
+        window->selectNeedTab(TFrm_Ana_Form::NeedTab::Minimum);
+        ui::Dialogs::setMessageHandler(scripted);
+
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[0].text, ConnectionRecovery::lostText());
+        QCOMPARE(boxes[1].text, ConnectionRecovery::reconnectFailedText());
+        QCOMPARE(boxes[1].buttonTexts, kChoices);
+        QVERIFY(boxes[1].details.contains(QStringLiteral(".Fdb")));
+        QVERIFY(m_shell->dm.IBDatabase->isAlive());
+        QVERIFY(m_shell->dm.Tbl_Tanimlar->isOpen());
+        QVERIFY(window->isVisible());
+    }
+
+    void closeTheProgramFromTheBox()
+    {
+        auto window = mainWindowOnNeeds();
+        loseEmbeddedConnections();
+        m_shell->dialogs.answer(ui::MsgAnswer::No);
+        window->selectNeedTab(TFrm_Ana_Form::NeedTab::Minimum);
+        QCOMPARE(m_shell->dialogs.count(), 1);
+        QCOMPARE(m_shell->dialogs.lastText(), ConnectionRecovery::lostText());
+        QVERIFY(!window->isVisible());
+    }
+
+    void closingAfterTheConnectionWasLost_data()
+    {
+        QTest::addColumn<bool>("quitCommand");
+        QTest::newRow("Programdan Çıkış") << true;
+        QTest::newRow("close button") << false;
+    }
+
+    void closingAfterTheConnectionWasLost()
+    {
+        QFETCH(bool, quitCommand);
+        auto window = mainWindowOnNeeds();
+        // An unsaved row in the company's transaction: nothing left to commit.
+        m_shell->dm.Tbl_Birim->open();
+        m_shell->dm.Tbl_Birim->append();
+        m_shell->dm.Tbl_Birim->setValue(QStringLiteral("BIRIM"), QStringLiteral("Adet"));
+        m_shell->dm.Tbl_Birim->post();
+        loseEmbeddedConnections();
+        closeAfterLoss(*window, quitCommand);
+    }
+
+    // The same two on a real server on loopback, restarted under the program.
+    void serverRestart_data()
+    {
+        QTest::addColumn<bool>("reconnect");
+        QTest::newRow("Yeniden Bağlan") << true;
+        QTest::newRow("Programdan Çıkış") << false;
+    }
+
+    void serverRestart()
+    {
+        QFETCH(bool, reconnect);
+        const LoopbackServer server;
+        const QString problem = server.problem();
+        if (!problem.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no Firebird server on loopback: ") + problem));
+        // The same data folder, now reached through the server.
+        m_recovery.reset();
+        m_shell.reset();
+        m_shell = std::make_unique<Shell>();
+        m_shell->addCompany(QStringLiteral("MERKEZ"), QStringLiteral("DATA"));
+        m_shell->addUser({QStringLiteral("ali"), QStringLiteral("x")});
+        QVERIFY(DbSettings::write(m_shell->programFolder(), server.address + QLatin1Char(':') + m_shell->folder.path()));
+        QVERIFY(DbSettings::writeLogin(m_shell->programFolder(), nullptr, server.user, server.password));
+        QVERIFY(m_shell->settings().isRemote());
+        m_shell->login(QStringLiteral("MERKEZ"), QStringLiteral("ali"));
+        m_recovery = std::make_unique<ConnectionRecovery>(m_shell->context);
+        stocks();
+        auto window = mainWindowOnNeeds();
+        QCOMPARE(window->Tbl_StokListe()->rowCount(), 2);
+
+        QVERIFY(server.restart());
+        if (reconnect)
+            reconnectFromTheBox(*window);
+        else
+            closeAfterLoss(*window, true);
+    }
+};
+
+QTEST_MAIN(TestConnection)
+#include "tst_connection.moc"
