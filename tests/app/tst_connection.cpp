@@ -2,11 +2,11 @@
 #include "app/tfrm_ana_form.h"
 #include "db/dataset.h"
 #include "db/dberror.h"
+#include "loopbackserver.h"
 #include "shellfixture.h"
 
 #include <QAction>
 #include <QFile>
-#include <QProcess>
 
 using namespace kesif;
 using namespace kesif::test;
@@ -30,42 +30,6 @@ void killOtherAttachments(const QString& name, const QString& user, const QStrin
 }
 
 const QStringList kChoices{QStringLiteral("Yeniden Bağlan"), QStringLiteral("Programı Kapat")};
-
-// The server of scripts/test: "host/port", its SYSDBA password and the command that restarts it.
-struct LoopbackServer
-{
-    QString address = qEnvironmentVariable("KESIF_TEST_SERVER");
-    QString user = qEnvironmentVariable("KESIF_TEST_SERVER_USER", QStringLiteral("SYSDBA"));
-    QString password = qEnvironmentVariable("KESIF_TEST_SERVER_PASSWORD");
-    QString restartCommand = qEnvironmentVariable("KESIF_TEST_SERVER_RESTART");
-
-    // Why the server cannot be used, or nothing.
-    QString problem() const
-    {
-        if (address.isEmpty() || restartCommand.isEmpty())
-            return QStringLiteral("KESIF_TEST_SERVER and KESIF_TEST_SERVER_RESTART are not set (scripts/test starts one)");
-        TestDataFolder probe;
-        db::Database db;
-        db.setName(address + QLatin1Char(':') + probe.registryPath());
-        db.setUser(user);
-        db.setPassword(password);
-        try {
-            db.open();
-            db.close();
-        } catch (const db::DbError& e) {
-            return e.message();
-        }
-        return {};
-    }
-
-    bool restart() const
-    {
-        QProcess process;
-        process.start(QStringLiteral("sh"), {QStringLiteral("-c"), restartCommand});
-        return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
-               && process.exitCode() == 0;
-    }
-};
 
 } // namespace
 
@@ -240,16 +204,14 @@ private slots:
     {
         QFETCH(bool, reconnect);
         const LoopbackServer server;
-        const QString problem = server.problem();
-        if (!problem.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no Firebird server on loopback: ") + problem));
+        KESIF_REQUIRE_LOOPBACK_SERVER(server);
         // The same data folder, now reached through the server.
         m_recovery.reset();
         m_shell.reset();
         m_shell = std::make_unique<Shell>();
         m_shell->addCompany(QStringLiteral("MERKEZ"), QStringLiteral("DATA"));
         m_shell->addUser({QStringLiteral("ali"), QStringLiteral("x")});
-        QVERIFY(DbSettings::write(m_shell->programFolder(), server.address + QLatin1Char(':') + m_shell->folder.path()));
+        QVERIFY(DbSettings::write(m_shell->programFolder(), server.dataFolder(m_shell->folder.path())));
         QVERIFY(DbSettings::writeLogin(m_shell->programFolder(), nullptr, server.user, server.password));
         QVERIFY(m_shell->settings().isRemote());
         m_shell->login(QStringLiteral("MERKEZ"), QStringLiteral("ali"));
