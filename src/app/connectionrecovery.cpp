@@ -7,6 +7,7 @@
 #include "winsupport/reconnect.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -26,13 +27,29 @@ QString ConnectionRecovery::lostText()
 {
     return QStringLiteral("Veritabanıyla bağlantı koptu (sunucu yeniden başladı, ağ kesildi ya da veritabanı "
                           "kapatıldı). Saklanmamış değişiklikler kayboldu.\n\n"
-                          "Ağı ve sunucuyu denetleyip yeniden bağlanabilir ya da programı kapatabilirsiniz.");
+                          "Ağı ve sunucuyu denetleyip yeniden bağlanabilir ya da programı kapatabilirsiniz. "
+                          "Yeniden bağlanınca ana pencere dışındaki açık pencereler kapanır; onları ana "
+                          "pencereden yeniden açabilirsiniz.");
 }
 
 QString ConnectionRecovery::reconnectFailedText()
 {
     return QStringLiteral("Veritabanına yeniden bağlanılamadı. Ağı ve sunucuyu denetleyip yeniden deneyin "
                           "ya da programı kapatın.");
+}
+
+void ConnectionRecovery::closeWindowsOverTheMainWindow()
+{
+    // Their rows and edits belonged to the lost connection (a voucher being
+    // written is gone with it): they end as if cancelled, each through its own
+    // done(), and open again from the main window on what the database holds.
+    // The main window's own lists were opened again by the reconnect.
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+    }
 }
 
 void ConnectionRecovery::onLost(QWidget* window, const db::DbError& error)
@@ -50,6 +67,7 @@ void ConnectionRecovery::onLost(QWidget* window, const db::DbError& error)
             break;
         try {
             reconnectDataModules(m_context);
+            closeWindowsOverTheMainWindow();
             m_busy = false;
             return;
         } catch (const db::DbError& again) {

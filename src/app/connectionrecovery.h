@@ -16,8 +16,9 @@ class DbError;
 // gone (the server restarted, the network broke): one box says so, with the
 // engine's text under "Ayrıntılar", and offers "Yeniden Bağlan" and "Programı
 // Kapat". Reconnecting attaches the lost connections again and opens the
-// datasets that were open; when that fails the box says so and offers the two
-// again. Closing ends the program: every window closes. Failures that follow
+// datasets that were open, then ends the windows open over the main window as
+// if cancelled (what they showed or held belonged to the lost connection);
+// when reconnecting fails the box says so and offers the two again. Closing ends the program: every window closes. Failures that follow
 // while the box is up, while reconnecting or while the program closes are not
 // shown again.
 //
@@ -34,6 +35,7 @@ public:
     static QString reconnectFailedText();
 
 private:
+    void closeWindowsOverTheMainWindow();
     void onLost(QWidget* window, const db::DbError& error);
 
     AppContext& m_context;

@@ -6,6 +6,7 @@
 #include "shellfixture.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFile>
 
 using namespace kesif;
@@ -159,6 +160,32 @@ private slots:
         QVERIFY(m_shell->dm.IBDatabase->isAlive());
         QVERIFY(m_shell->dm.Tbl_Tanimlar->isOpen());
         QVERIFY(window->isVisible());
+    }
+
+    void windowsOverTheMainWindowCloseAfterReconnecting()
+    {
+        stocks();
+        TFrm_Ana_Form window(m_shell->context);
+        window.show();
+        bool closed = false;
+        m_shell->dialogs.onDialog([&](QDialog* list) {
+            list->show();
+            loseEmbeddedConnections();
+            m_shell->dialogs.answer(ui::MsgAnswer::Yes);
+            clickButton(list, "bt_sorgula");
+            closed = !list->isVisible();
+            return list->result();
+        });
+        clickButton(&window, "bt_stok_listesi");
+        QVERIFY(closed);
+        QCOMPARE(m_shell->dialogs.count(), 1);
+        QCOMPARE(m_shell->dialogs.lastText(), ConnectionRecovery::lostText());
+        // The main window goes on, on the new connection.
+        QVERIFY(window.isVisible());
+        window.pages()->setCurrentIndex(1);
+        QCOMPARE(m_shell->dialogs.count(), 1);
+        window.Tbl_StokListe()->fetchAll();
+        QCOMPARE(window.Tbl_StokListe()->rowCount(), 2);
     }
 
     void closeTheProgramFromTheBox()
