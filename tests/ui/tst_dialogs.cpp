@@ -151,18 +151,25 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QString>("press");
         QTest::addColumn<MsgAnswer>("answer");
+        QTest::addColumn<QStringList>("ownTexts");
 
         QTest::newRow("ok") << MsgButtons::Ok << QStringList{QStringLiteral("Tamam")} << QStringLiteral("Tamam")
-                            << MsgAnswer::Ok;
+                            << MsgAnswer::Ok << QStringList();
         QTest::newRow("yes") << MsgButtons::YesNo << QStringList{QStringLiteral("Evet"), QStringLiteral("Hayır")}
-                             << QStringLiteral("Evet") << MsgAnswer::Yes;
+                             << QStringLiteral("Evet") << MsgAnswer::Yes << QStringList();
         QTest::newRow("no") << MsgButtons::YesNo << QStringList{QStringLiteral("Evet"), QStringLiteral("Hayır")}
-                            << QStringLiteral("Hayır") << MsgAnswer::No;
+                            << QStringLiteral("Hayır") << MsgAnswer::No << QStringList();
         QTest::newRow("cancel") << MsgButtons::YesNoCancel
                                 << QStringList{QStringLiteral("Evet"), QStringLiteral("Hayır"), QStringLiteral("İptal")}
-                                << QStringLiteral("İptal") << MsgAnswer::Cancel;
+                                << QStringLiteral("İptal") << MsgAnswer::Cancel << QStringList();
         QTest::newRow("closed") << MsgButtons::YesNo << QStringList{QStringLiteral("Evet"), QStringLiteral("Hayır")}
-                                << QString() << MsgAnswer::No;
+                                << QString() << MsgAnswer::No << QStringList();
+        // Texts of its own on the buttons; the answers stay those of the buttons.
+        const QStringList own{QStringLiteral("Yeniden Bağlan"), QStringLiteral("Programı Kapat")};
+        QTest::newRow("own texts, first") << MsgButtons::YesNo << own << QStringLiteral("Yeniden Bağlan")
+                                          << MsgAnswer::Yes << own;
+        QTest::newRow("own texts, second") << MsgButtons::YesNo << own << QStringLiteral("Programı Kapat")
+                                           << MsgAnswer::No << own;
     }
 
     void realMessageBoxes()
@@ -171,6 +178,7 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(QString, press);
         QFETCH(MsgAnswer, answer);
+        QFETCH(QStringList, ownTexts);
 
         QStringList shown;
         QString title;
@@ -191,8 +199,9 @@ private slots:
                 box->reject();
             return box->result();
         });
-        const MsgAnswer got = Dialogs::message(nullptr, QStringLiteral("Dikkat"), QStringLiteral("Silinsin mi?"),
-                                               MsgIcon::Warning, buttons);
+        MessageRequest request{QStringLiteral("Dikkat"), QStringLiteral("Silinsin mi?"), MsgIcon::Warning, buttons};
+        request.buttonTexts = ownTexts;
+        const MsgAnswer got = Dialogs::message(nullptr, request);
         Dialogs::setDialogHandler({});
 
         QCOMPARE(got, answer);
