@@ -8,6 +8,8 @@
 #include "db/fbguards.h"
 #include "db/transaction.h"
 
+#include <QScopedValueRollback>
+
 #include <firebird/Interface.h>
 #include <ibase.h>
 
@@ -80,7 +82,7 @@ void Database::close()
 {
     if (!m_attachment)
         return;
-    emit aboutToClose();
+    announceClose();
     // What is still open is kept, not lost: every transaction commits.
     const auto transactions = m_transactions;
     for (Transaction* t : transactions) {
@@ -120,11 +122,18 @@ void Database::abandon()
 {
     if (!m_attachment)
         return;
-    emit aboutToClose();
+    announceClose();
     for (Transaction* t : std::as_const(m_transactions))
         t->abandon();
     releaseAttachment();
     m_lost = true;
+}
+
+void Database::announceClose()
+{
+    // A master closing here must not make its details read again on this connection.
+    const QScopedValueRollback<bool> closing(m_closing, true);
+    emit aboutToClose();
 }
 
 void Database::releaseAttachment()

@@ -43,6 +43,8 @@ public:
     // Asks the server whether this attachment still lives. False when it is not
     // open or the connection is gone; other failures throw.
     bool isAlive();
+    // While aboutToClose() is being sent: the datasets are closing.
+    bool isClosing() const { return m_closing; }
     // Dropped because the connection was gone, and not attached again since.
     bool isLost() const { return m_lost; }
     // A new attachment with the same name, user and password in place of one
@@ -72,6 +74,7 @@ private:
     void removeTransaction(Transaction* t) { m_transactions.removeAll(t); }
     void addDataSet(DataSet* ds);
     void releaseAttachment();
+    void announceClose();
 
     struct Reopen
     {
@@ -87,6 +90,7 @@ private:
     QVector<QPointer<DataSet>> m_dataSets;
     QVector<Reopen> m_reopen;
     bool m_lost = false;
+    bool m_closing = false;
 };
 
 } // namespace kesif::db

@@ -284,7 +284,8 @@ QVector<QVariant> DataSet::masterValues() const
 
 void DataSet::followMaster()
 {
-    if (!isOpen())
+    // While the connection closes, the detail closes with it rather than read again.
+    if (!isOpen() || (m_db && m_db->isClosing()))
         return;
     const QVector<QVariant> values = masterValues();
     bool same = values.size() == m_lastMasterValues.size();

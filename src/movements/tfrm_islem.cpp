@@ -405,6 +405,12 @@ void TFrm_Islem::reject()
     // No close box and no Escape: "Kaydet" or "İptal" only.
 }
 
+void TFrm_Islem::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
 void TFrm_Islem::FormClose()
 {
     TFrm_DataModule* dm = m_context.dm;

@@ -1,5 +1,6 @@
 #include "app/connectionrecovery.h"
 #include "app/tfrm_ana_form.h"
+#include "movements/tfrm_islem.h"
 #include "db/dataset.h"
 #include "db/dberror.h"
 #include "loopbackserver.h"
@@ -188,6 +189,39 @@ private slots:
         QCOMPARE(window.Tbl_StokListe()->rowCount(), 2);
     }
 
+    void voucherBeingWrittenEndsAfterReconnecting()
+    {
+        TFrm_Ana_Form window(m_shell->context);
+        window.show();
+        bool closed = false;
+        m_shell->dialogs.onDialog([&](QDialog* voucher) {
+            voucher->show();
+            loseEmbeddedConnections();
+            m_shell->dialogs.answer(ui::MsgAnswer::Yes);
+            clickButton(voucher, "bt_kaydet");
+            closed = !voucher->isVisible();
+            return voucher->result();
+        });
+        clickButton(&window, "bt_stok_giris");
+        QVERIFY(closed);
+        QCOMPARE(m_shell->dialogs.count(), 1);
+        QCOMPARE(m_shell->dialogs.lastText(), ConnectionRecovery::lostText());
+        // The window's own closing ran: the voucher's datasets are closed and
+        // the next voucher starts afresh on the new connection.
+        QVERIFY(!TFrm_Islem::isOpen());
+        QVERIFY(!m_shell->dm.Tbl_Islem->isOpen());
+        qint64 header = 0;
+        m_shell->dialogs.onDialog([&](QDialog* voucher) {
+            voucher->show();
+            header = m_shell->dm.Tbl_Islem->field(QStringLiteral("ID")).asInt();
+            clickButton(voucher, "bt_iptal");
+            return voucher->result();
+        });
+        clickButton(&window, "bt_stok_giris");
+        QVERIFY(header > 0);
+        QCOMPARE(m_shell->dialogs.count(), 1);
+    }
+
     void closeTheProgramFromTheBox()
     {
         auto window = mainWindowOnNeeds();
@@ -210,6 +244,11 @@ private slots:
     {
         QFETCH(bool, quitCommand);
         auto window = mainWindowOnNeeds();
+        // A master and its detail open: closing the master must not make the
+        // detail read again on the dead connection.
+        m_shell->companyExec(QStringLiteral("insert into islem (id, giris_cikis) values (1, 1)"));
+        m_shell->dm.Tbl_Islem->open();
+        m_shell->dm.Tbl_Islem_Satir->open();
         // An unsaved row in the company's transaction: nothing left to commit.
         m_shell->dm.Tbl_Birim->open();
         m_shell->dm.Tbl_Birim->append();
