@@ -1,4 +1,5 @@
 #include "winsupport/appcontext.h"
+#include "app/connectionrecovery.h"
 #include "app/tfrm_ana_form.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "winsupport/tfrm_datamodule_firma.h"
@@ -55,6 +56,8 @@ int main(int argc, char** argv)
         context.secrets = &secrets;
         ShellNavigator navigator(context);
         context.navigator = &navigator;
+        // A lost connection is told once, with the choice to reconnect or to end the program.
+        ConnectionRecovery recovery(context);
 
         std::unique_ptr<TFrm_Ana_Form> mainWindow;
         {

@@ -441,7 +441,10 @@ void TFrm_Ana_Form::bt_cikisClick()
     if (!ui::Dialogs::ask(this, QStringLiteral("Bilgi"), QStringLiteral("Programdan çıkmak istiyor musunuz?"),
                           ui::MsgIcon::Information))
         return;
-    m_context.dm->IBDatabase->close();  // commits what is open
+    // Closing commits what is open. The window closes whatever that says: a
+    // connection that is gone has nothing left to commit and closes quietly,
+    // and any other failure is shown before the program ends.
+    ui::runCommand(this, [this] { m_context.dm->IBDatabase->close(); });
     close();
 }
 

@@ -2,10 +2,13 @@
 
 #include "core/dbsettings.h"
 
+#include "db/dataset.h"
 #include "db/dberror.h"
 #include "db/engine.h"
 #include "db/fbguards.h"
 #include "db/transaction.h"
+
+#include <QScopedValueRollback>
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -71,6 +74,7 @@ void Database::open()
     } catch (const FbException& e) {
         Engine::raise(e);
     }
+    m_lost = false;
     emit opened();
 }
 
@@ -78,12 +82,24 @@ void Database::close()
 {
     if (!m_attachment)
         return;
-    emit aboutToClose();
+    announceClose();
     // What is still open is kept, not lost: every transaction commits.
     const auto transactions = m_transactions;
     for (Transaction* t : transactions) {
-        if (t->isActive())
+        if (!t->isActive())
+            continue;
+        try {
             t->commit();
+        } catch (const DbError& e) {
+            if (!e.isConnectionLost())
+                throw;
+            // Nothing can be kept on a connection that is gone.
+            for (Transaction* other : std::as_const(m_transactions))
+                other->abandon();
+            releaseAttachment();
+            m_lost = true;
+            return;
+        }
     }
     StatusGuard status;
     // Detached or not, the attachment is gone from here on.
@@ -92,8 +108,104 @@ void Database::close()
         attachment->detach(status.get());
     } catch (const FbException& e) {
         attachment->release();
-        Engine::raise(e);
+        try {
+            Engine::raise(e);
+        } catch (const DbError& error) {
+            if (!error.isConnectionLost())
+                throw;
+            m_lost = true;
+        }
     }
+}
+
+void Database::abandon()
+{
+    if (!m_attachment)
+        return;
+    announceClose();
+    for (Transaction* t : std::as_const(m_transactions))
+        t->abandon();
+    releaseAttachment();
+    m_lost = true;
+}
+
+void Database::announceClose()
+{
+    // A master closing here must not make its details read again on this connection.
+    const QScopedValueRollback<bool> closing(m_closing, true);
+    emit aboutToClose();
+}
+
+void Database::releaseAttachment()
+{
+    IAttachment* attachment = std::exchange(m_attachment, nullptr);
+    StatusGuard status;
+    try {
+        attachment->detach(status.get());
+    } catch (const FbException&) {
+        attachment->release();
+    }
+}
+
+bool Database::isAlive()
+{
+    if (!m_attachment)
+        return false;
+    StatusGuard status;
+    try {
+        m_attachment->ping(status.get());
+    } catch (const FbException& e) {
+        try {
+            Engine::raise(e);
+        } catch (const DbError& error) {
+            if (error.isConnectionLost())
+                return false;
+            throw;
+        }
+    }
+    return true;
+}
+
+void Database::addDataSet(DataSet* ds)
+{
+    m_dataSets.removeAll(nullptr);
+    m_dataSets.append(ds);
+}
+
+void Database::reconnect()
+{
+    // What was open before the first attempt comes back, however many attempts it takes.
+    if (m_attachment) {
+        m_reopen.clear();
+        for (const QPointer<DataSet>& ds : std::as_const(m_dataSets)) {
+            if (!ds || !ds->isOpen() || ds->isInMemory())
+                continue;
+            QVariant key;
+            if (ds->hasField(ds->keyField()) && ds->currentRow() >= 0)
+                key = ds->value(ds->keyField());
+            m_reopen.append({ds, key});
+        }
+    }
+    abandon();
+    open();
+    const QVector<Reopen> reopen = std::exchange(m_reopen, {});
+    // Masters first: a detail reads its master's current row when it opens.
+    for (const bool details : {false, true}) {
+        for (const Reopen& r : reopen) {
+            if (!r.dataSet || r.dataSet->isOpen() || (r.dataSet->master() != nullptr) != details)
+                continue;
+            try {
+                r.dataSet->open();
+                if (!r.key.isNull())
+                    r.dataSet->locate(r.dataSet->keyField(), r.key);
+            } catch (const DbError& e) {
+                // A list that cannot be read again stays closed; its window reads it when asked.
+                if (e.isConnectionLost())
+                    throw;
+            }
+        }
+    }
+    emit reconnected();
 }
 
 void Database::create(const QString& name, const QString& user, const QString& password,

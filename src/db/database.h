@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 namespace Firebird {
@@ -10,6 +12,7 @@ class IAttachment;
 
 namespace kesif::db {
 
+class DataSet;
 class Transaction;
 
 // One attachment to one database. Text travels as UTF-8 on the connection;
@@ -28,8 +31,28 @@ public:
 
     void open();
     // Commits every transaction still active on the connection, then detaches.
+    // On a connection that is gone there is nothing left to commit: the
+    // transactions and the attachment are dropped and close() does not throw.
     void close();
     bool isOpen() const { return m_attachment != nullptr; }
+
+    // Drops the connection without committing anything: every transaction is
+    // rolled back where the server still answers and released where it does
+    // not, then the attachment goes. For a connection that is gone; never throws.
+    void abandon();
+    // Asks the server whether this attachment still lives. False when it is not
+    // open or the connection is gone; other failures throw.
+    bool isAlive();
+    // While aboutToClose() is being sent: the datasets are closing.
+    bool isClosing() const { return m_closing; }
+    // Dropped because the connection was gone, and not attached again since.
+    bool isLost() const { return m_lost; }
+    // A new attachment with the same name, user and password in place of one
+    // that is gone (it is dropped first), and every dataset that was open on
+    // the old one opened again on its former current row (by key). Unsaved
+    // edits are lost. When the attachment cannot be made, this throws and the
+    // datasets are remembered for the next call.
+    void reconnect();
 
     // A new, empty database with the given default character set (WIN1254 for ours).
     static void create(const QString& name, const QString& user, const QString& password,
@@ -40,17 +63,34 @@ public:
 signals:
     void aboutToClose();
     void opened();
+    // After reconnect() has opened the datasets again: for windows that keep
+    // more than datasets.
+    void reconnected();
 
 private:
+    friend class DataSet;
     friend class Transaction;
     void addTransaction(Transaction* t) { m_transactions.append(t); }
     void removeTransaction(Transaction* t) { m_transactions.removeAll(t); }
+    void addDataSet(DataSet* ds);
+    void releaseAttachment();
+    void announceClose();
+
+    struct Reopen
+    {
+        QPointer<DataSet> dataSet;
+        QVariant key;
+    };
 
     QString m_name;
     QString m_user = QStringLiteral("SYSDBA");
     QString m_password;
     Firebird::IAttachment* m_attachment = nullptr;
     QVector<Transaction*> m_transactions;
+    QVector<QPointer<DataSet>> m_dataSets;
+    QVector<Reopen> m_reopen;
+    bool m_lost = false;
+    bool m_closing = false;
 };
 
 } // namespace kesif::db

@@ -129,11 +129,13 @@ DataSet::DataSet(Database* db, Transaction* tr, QObject* parent) : QObject(paren
     // Connected before any cursor exists, so this runs before the cursor closes.
     if (m_tr)
         connect(m_tr, &Transaction::aboutToEnd, this, &DataSet::onTransactionEnding);
-    if (m_db)
+    if (m_db) {
+        m_db->addDataSet(this);
         connect(m_db, &Database::aboutToClose, this, [this] {
             if (!m_inMemory)
                 close();
         });
+    }
 }
 
 DataSet::~DataSet() = default;
@@ -284,7 +286,8 @@ QVector<QVariant> DataSet::masterValues() const
 
 void DataSet::followMaster()
 {
-    if (!isOpen())
+    // While the connection closes, the detail closes with it rather than read again.
+    if (!isOpen() || (m_db && m_db->isClosing()))
         return;
     const QVector<QVariant> values = masterValues();
     bool same = values.size() == m_lastMasterValues.size();

@@ -128,6 +128,8 @@ public:
     // Reads the rows again and comes back to the row that was current (by key).
     void reopen();
     bool isOpen() const { return m_state != State::Inactive; }
+    // Criteria records: rows kept in memory, never read from the database.
+    bool isInMemory() const { return m_inMemory; }
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
 

@@ -59,6 +59,10 @@ public:
         return m_category == Category::LockConflict || m_category == Category::Deadlock;
     }
 
+    // The server went away, the network broke or the database was shut down:
+    // the attachment is dead and every further call on it fails the same way.
+    bool isConnectionLost() const { return m_category == Category::ConnectionLost; }
+
     // The category the engine's codes stand for.
     static Category categoryOf(const QVector<long>& gdsCodes, int sqlCode);
 

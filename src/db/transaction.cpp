@@ -19,17 +19,22 @@ Transaction::Transaction(Database* db, QObject* parent) : QObject(parent), m_db(
 
 Transaction::~Transaction()
 {
-    if (m_handle) {
-        StatusGuard status;
-        try {
-            m_handle->rollback(status.get());
-        } catch (const FbException&) {
-            m_handle->release();
-        }
-        m_handle = nullptr;
-    }
+    abandon();
     if (m_db)
         m_db->removeTransaction(this);
+}
+
+void Transaction::abandon()
+{
+    if (!m_handle)
+        return;
+    StatusGuard status;
+    try {
+        m_handle->rollback(status.get());
+    } catch (const FbException&) {
+        m_handle->release();
+    }
+    m_handle = nullptr;
 }
 
 ITransaction* Transaction::handle()

@@ -32,6 +32,9 @@ public:
     void rollback();
     void commitRetaining();
     void rollbackRetaining();
+    // Ends the transaction without a word back: a rollback whose failure (the
+    // connection is gone) only releases the handle. Never throws.
+    void abandon();
 
 signals:
     // Sent before a plain commit or rollback ends the transaction: cursors on it

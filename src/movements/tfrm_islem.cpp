@@ -426,6 +426,12 @@ void TFrm_Islem::closeEvent(QCloseEvent* event)
     ui::runCommand(this, [this] { bt_iptalClick(); });
 }
 
+void TFrm_Islem::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
 void TFrm_Islem::FormClose()
 {
     TFrm_DataModule* dm = m_context.dm;

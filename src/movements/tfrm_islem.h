@@ -71,6 +71,9 @@ public:
 
     // Only "Kaydet" and "İptal" close the window.
     void reject() override;
+    // Ended from outside (after a reconnect the shell ends the windows over
+    // the main window): the window's own closing runs, as after "İptal".
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -12,8 +12,29 @@
 
 namespace kesif::ui {
 
+namespace {
+
+ConnectionLostHandler& connectionLostHandler()
+{
+    static ConnectionLostHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void setConnectionLostHandler(ConnectionLostHandler handler)
+{
+    connectionLostHandler() = std::move(handler);
+}
+
 void showDbError(QWidget* parent, const db::DbError& error)
 {
+    if (error.isConnectionLost() && connectionLostHandler()) {
+        // A copy: the handler may replace itself while it runs.
+        const ConnectionLostHandler handler = connectionLostHandler();
+        handler(parent, error);
+        return;
+    }
     Dialogs::showError(parent, error.userMessage(), error.details());
 }
 
@@ -27,6 +48,13 @@ bool runCommand(QWidget* window, const std::function<void()>& handler)
         handler();
         return true;
     } catch (const db::DbError& error) {
+        if (error.isConnectionLost() && connectionLostHandler()) {
+            try {
+                showDbError(guard ? guard->window() : nullptr, error);
+            } catch (...) {
+            }
+            return false;
+        }
         failure = error.userMessage();
         details = error.details();
     } catch (const std::exception& error) {

@@ -18,12 +18,21 @@ class DbError;
 namespace kesif::ui {
 
 // The general error box for a database error: the Turkish text saying what to
-// do, the engine's own text under "Ayrıntılar".
+// do, the engine's own text under "Ayrıntılar". An error saying the connection
+// is gone goes to the connection-lost handler instead, when one is set.
 void showDbError(QWidget* parent, const db::DbError& error);
+
+// What becomes of an error saying that the connection to the database is gone
+// (DbError::isConnectionLost()), in place of the general error box: the shell
+// offers to reconnect or to end the program. The handler must not throw. An
+// empty handler puts the general error box back.
+using ConnectionLostHandler = std::function<void(QWidget* window, const db::DbError& error)>;
+void setConnectionLostHandler(ConnectionLostHandler handler);
 
 // One command of a window: runs handler and, when it throws, ends the command
 // there and shows the general error box over window: a database error in
-// Turkish with the engine's text under "Ayrıntılar", any other with its own text.
+// Turkish with the engine's text under "Ayrıntılar", any other with its own text;
+// a lost connection goes to the connection-lost handler.
 // The window stays open and usable. No exception ever leaves this function, so
 // none crosses Qt's signal and slot frames. True when the handler finished.
 bool runCommand(QWidget* window, const std::function<void()>& handler);

@@ -170,8 +170,13 @@ bool Dialogs::ask(QWidget* parent, const QString& title, const QString& text, Ms
 MsgAnswer Dialogs::choose(QWidget* parent, const QString& title, const QString& text, MsgIcon icon,
                           const QStringList& captions)
 {
-    const MessageRequest request{title, text, icon, captions.size() > 2 ? MsgButtons::YesNoCancel : MsgButtons::YesNo,
-                                 {}, captions};
+    return message(parent, MessageRequest{title, text, icon,
+                                          captions.size() > 2 ? MsgButtons::YesNoCancel : MsgButtons::YesNo, {},
+                                          captions});
+}
+
+MsgAnswer Dialogs::message(QWidget* parent, const MessageRequest& request)
+{
     if (const auto handler = handlers().message)
         return handler(request);
     return runMessageBox(parent, request);

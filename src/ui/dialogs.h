@@ -50,6 +50,8 @@ class Dialogs
 public:
     static MsgAnswer message(QWidget* parent, const QString& title, const QString& text, MsgIcon icon,
                              MsgButtons buttons);
+    // A box as the request describes it, with details and button texts of its own.
+    static MsgAnswer message(QWidget* parent, const MessageRequest& request);
 
     // "Uyarı", warning icon, OK: refused rights and the windows' own checks.
     static void warning(QWidget* parent, const QString& text);

@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "loopbackserver.h"
 #include "testdb.h"
 
 #include <QDateTime>
@@ -333,6 +334,52 @@ private slots:
         QCOMPARE(failed.out, QString());
         QCOMPARE(registryContent(folder.registryPath()), registryBefore);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), filesBefore);
+    }
+
+    // A user of the loopback server that is not an administrator works in
+    // every database of the data folder once the command has given it rights.
+    void serverUserAddOnTheServer()
+    {
+        const test::LoopbackServer server;
+        KESIF_REQUIRE_LOOPBACK_SERVER(server);
+        TestDataFolder folder;
+        folder.addCompany(QStringLiteral("DATA"));
+        seedRegistry(folder.registryPath());
+        QTemporaryDir program(testRoot() + QStringLiteral("/program-XXXXXX"));
+        const QString dataFolder = server.dataFolder(folder.path());
+
+        const ToolRun used = run(program.path(), {QStringLiteral("use"), dataFolder, QStringLiteral("--server-user"),
+                                                  server.user},
+                                 server.password.toUtf8() + '\n');
+        QVERIFY2(used.exitCode == 0, qPrintable(used.err));
+        const ToolRun added = run(program.path(), {QStringLiteral("server-user"), QStringLiteral("add"),
+                                                   QStringLiteral("kesif_depo")},
+                                  "Depo-Sifresi-1\n");
+        QVERIFY2(added.exitCode == 0, qPrintable(added.err));
+        QVERIFY(added.out.contains(QStringLiteral("KESIF_DEPO")));
+
+        for (const QString& path : {folder.registryPath(), folder.companyPath(), folder.templatePath()}) {
+            QVERIFY(added.out.contains(QStringLiteral("Haklar verildi: ") + server.dataFolder(path)));
+            Database db;
+            db.setName(server.dataFolder(path));
+            db.setUser(QStringLiteral("KESIF_DEPO"));
+            db.setPassword(QStringLiteral("Depo-Sifresi-1"));
+            db.open();
+            Transaction tr(&db);
+            const bool registry = path == folder.registryPath();
+            const QString table = registry ? QStringLiteral("KULLANICI") : QStringLiteral("BIRIM");
+            const QString generator = registry ? QStringLiteral("GEN_FIRMA_TANIM_ID") : QStringLiteral("GEN_BIRIM_ID");
+            const qint64 id = Query::scalar(&db, &tr, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(generator))
+                                  .toLongLong();
+            Query::exec(&db, &tr, registry ? QStringLiteral("insert into KULLANICI (ID, KULLANICI_ADI) values (:id, 'depo')")
+                                           : QStringLiteral("insert into BIRIM (ID, BIRIM) values (:id, 'Adet')"),
+                        {{QStringLiteral("id"), id}});
+            QCOMPARE(Query::scalar(&db, &tr, QStringLiteral("select count(*) from %1 where ID = :id").arg(table),
+                                   {{QStringLiteral("id"), id}})
+                         .toInt(),
+                     1);
+            tr.rollback();
+        }
     }
 
     void usage_data()

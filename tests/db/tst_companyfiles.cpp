@@ -4,8 +4,12 @@
 #include "db/dberror.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "db/datafolder.h"
+#include "loopbackserver.h"
 #include "testdb.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
@@ -50,17 +54,43 @@ private slots:
         // engine: backup of the template, restore under the new name.
         TestDataFolder folder;
         const QString target = folder.path() + QStringLiteral("/2024_10_00_00.Fdb");
-        db::copyDatabaseThroughServices(QString(), folder.templatePath(),
-                                        folder.path() + QStringLiteral("/Bos_Data/DATA.fbk"), target,
-                                        QStringLiteral("SYSDBA"), QString());
+        db::copyDatabaseThroughServices(QString(), folder.templatePath(), target, QStringLiteral("SYSDBA"),
+                                        QString());
         QCOMPARE(settingsRows(target), 1);
+        // The backup went through this process: no backup file anywhere in the folder.
+        QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.fbk")}, QDir::Files), QStringList());
+        QCOMPARE(QDir(folder.path() + QStringLiteral("/Bos_Data")).entryList(QDir::Files),
+                 QStringList{QStringLiteral("DATA.FDB")});
         // A second restore onto the same name is refused, not an overwrite.
         QVERIFY_THROWS_EXCEPTION(db::DbError,
-                                 db::copyDatabaseThroughServices(QString(), folder.templatePath(),
-                                                                 folder.path() + QStringLiteral("/Bos_Data/DATA.fbk"),
-                                                                 target, QStringLiteral("SYSDBA"),
-                                                                 QString()));
+                                 db::copyDatabaseThroughServices(QString(), folder.templatePath(), target,
+                                                                 QStringLiteral("SYSDBA"), QString()));
         QCOMPARE(settingsRows(target), 1);
+    }
+
+    void newCompanyOnTheServer()
+    {
+        const test::LoopbackServer server;
+        KESIF_REQUIRE_LOOPBACK_SERVER(server);
+        TestDataFolder folder;
+        DbSettings settings;
+        settings.dataFolder = server.dataFolder(folder.path());
+        settings.dbUser = server.user;
+        settings.dbPassword = server.password;
+        const QString base = db::addCompany(settings, QStringLiteral("ORKAM"), QStringLiteral("Orkam"),
+                                            QDateTime(QDate(2024, 10, 1), QTime(9, 30)));
+        db::Database company;
+        company.setName(settings.companyPath(base));
+        company.setUser(server.user);
+        company.setPassword(server.password);
+        company.open();
+        db::Transaction tr(&company);
+        QCOMPARE(db::Query::scalar(&company, &tr, QStringLiteral("select count(*) from TANIMLAR")).toInt(), 1);
+        tr.commit();
+        // Nothing of the backup is left on the server.
+        QCOMPARE(QDir(folder.path() + QStringLiteral("/Bos_Data")).entryList(QDir::Files),
+                 QStringList{QStringLiteral("DATA.FDB")});
+        QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.fbk")}, QDir::Files), QStringList());
     }
 };
 
