@@ -37,9 +37,9 @@ QPushButton* CardWindow::saveButton(QWidget* parent)
     return ui::commandButton(QStringLiteral("Kaydet"), "bt_kaydet", parent, [this] { bt_kaydetClick(); });
 }
 
-QPushButton* CardWindow::cancelButton(QWidget* parent)
+QPushButton* CardWindow::cancelButton(QWidget* parent, const QString& caption)
 {
-    return ui::commandButton(QStringLiteral("İptal"), "bt_iptal", parent, [this] { bt_iptalClick(); });
+    return ui::commandButton(caption, "bt_iptal", parent, [this] { bt_iptalClick(); });
 }
 
 void CardWindow::commitEditors()
@@ -56,6 +56,8 @@ void CardWindow::bt_kaydetClick()
     if (isViewOnly())
         return;
     commitEditors();
+    if (!canSave())
+        return;
     for (db::DataSet* ds : std::as_const(m_datasets)) {
         if (!ds->isEditing())
             continue;

@@ -71,7 +71,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // "Kaydet" and "İptal" buttons of the card, named bt_kaydet and bt_iptal.
     QPushButton* saveButton(QWidget* parent);
-    QPushButton* cancelButton(QWidget* parent);
+    QPushButton* cancelButton(QWidget* parent, const QString& caption = QStringLiteral("İptal"));
     // Ends the edit of the focused control and hands every bound box's value
     // to its dataset.
     void commitEditors();
@@ -79,6 +79,9 @@ protected:
     // Steps of the card's own: after a successful save (before saved()), and
     // when the card closes (once, after "Kaydet" or "İptal").
     virtual void afterSave() {}
+    // The card's own checks before "Kaydet" stores anything; false stops it
+    // (the card says why and focuses the box).
+    virtual bool canSave() { return true; }
     virtual void FormClose() {}
     // Runs FormClose unless it has run; a card's destructor calls it, for a
     // card destroyed without closing.

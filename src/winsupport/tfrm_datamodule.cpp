@@ -173,7 +173,9 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent)
     Tbl_Kesif_Satir->setMaster(Tbl_Kesif, {QStringLiteral("id")});
 
     // Templates, labels, settings
-    Tbl_Sablon = makeDataSet("Tbl_Sablon", Tr_Edit1, QStringLiteral("select * from sablon order by id"),
+    // The templates of one kind of printing (p1), set by the template list.
+    Tbl_Sablon = makeDataSet("Tbl_Sablon", Tr_Edit1,
+                             QStringLiteral("select * from sablon where ISLEM_YERI=:p1 ORDER BY ID"),
                              QStringLiteral("SABLON"), QStringLiteral("GEN_SABLON_ID"));
     Tbl_Barkod = makeDataSet("Tbl_Barkod", Tr_Edit1, kBarkodSelect + QStringLiteral("order by barkod2.id"));
     Tbl_Barkod->setUpdateTable(QStringLiteral("BARKOD2"), QStringLiteral("ID"),

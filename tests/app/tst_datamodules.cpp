@@ -41,7 +41,7 @@ const QString kOneRowEach = QStringLiteral(
     "  values (10, 1, 1001, 1, 4, 2.5, 37, 39); "
     "insert into serino (id, stok_id, serino, giris_cikis, stok_giris, fis_id) values (51, 1001, 'SN1', 1, 10, 1); "
     "insert into serino (id, stok_id, serino, giris_cikis, stok_cikis, fis_id) values (52, 1001, 'SN2', 2, 10, 1); "
-    "insert into sablon (id, aciklama) values (61, 'Etiket'); "
+    "insert into sablon (id, aciklama, islem_yeri) values (61, 'Etiket', 3); "
     "insert into barkod2 (id, stok_kart_id, basim_adedi) values (62, 1001, 2); "
     "end");
 
@@ -178,6 +178,9 @@ private slots:
                 d->setParam(QStringLiteral("ID"), db::Query::scalar(dm.IBDatabase, dm.Tr_List,
                                                                     QStringLiteral("select min(id) from ") + table));
             }
+            // The templates of one kind of printing.
+            if (d == dm.Tbl_Sablon)
+                d->setParam(QStringLiteral("p1"), 3);
             d->open();
         };
         for (db::DataSet* m : std::as_const(masters))

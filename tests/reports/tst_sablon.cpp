@@ -1,0 +1,146 @@
+#include "clicks.h"
+#include "db/dataset.h"
+#include "reports/tfrm_sablon.h"
+#include "shellfixture.h"
+#include "ui/datagrid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace kesif;
+using namespace kesif::test;
+
+class TestSablon : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<Shell> m_shell;
+
+    QVariant committed(const QString& sql) { return m_shell->companyScalar(sql); }
+
+    // The label list's first row with copies typed but not committed (both live in one transaction).
+    void typeLabelCopies(int copies)
+    {
+        db::DataSet* labels = m_shell->dm.Tbl_Barkod;
+        labels->open();
+        labels->edit();
+        labels->setValue(QStringLiteral("BASIM_ADEDI"), copies);
+        labels->post();
+    }
+
+private slots:
+    void initTestCase() { TestDataFolder::initEngine(); }
+    void init()
+    {
+        m_shell = Shell::loggedIn({{QStringLiteral("ali"), QStringLiteral("x"), true, {}}});
+        m_shell->companyExec(QStringLiteral(
+            "execute block as begin "
+            "insert into stok (id, stok_kodu) values (1, 'A'); "
+            "insert into barkod2 (id, stok_kart_id, basim_adedi) values (1, 1, 1); "
+            "insert into sablon (id, aciklama, dosya_yolu, islem_yeri) "
+            "values (gen_id(gen_sablon_id, 1), 'Raf etiketi', '/r/raf.lrxml', 3); "
+            "insert into sablon (id, aciklama, dosya_yolu, islem_yeri) "
+            "values (gen_id(gen_sablon_id, 1), 'Başka tür', '/r/x.lrxml', 1); "
+            "end"));
+        TFrm_Sablon::islemYeri = 3;
+    }
+    void cleanup() { m_shell.reset(); }
+
+    // The list shows the templates of its kind with the focused one's path;
+    // closing forgets the kind.
+    void listsOneKind()
+    {
+        {
+            TFrm_Sablon window(m_shell->context);
+            window.show();
+            QCOMPARE(window.windowTitle(), QStringLiteral("Yazdır"));
+            QCOMPARE(m_shell->dm.Tbl_Sablon->rowCount(), 1);
+            QCOMPARE(window.grid()->footerText(0), QStringLiteral("1"));
+            QCOMPARE(window.pathLabel()->text(), QStringLiteral("/r/raf.lrxml"));
+            QTest::keyClick(&window, Qt::Key_Escape);
+            QVERIFY(!window.isVisible());
+        }
+        QCOMPARE(TFrm_Sablon::islemYeri, 0);
+        QVERIFY(!m_shell->dm.Tbl_Sablon->isOpen());
+    }
+
+    // "Şablon Ekle" then "Kaydet" or "Vazgeç": the new row and the label
+    // list's typed copies share the transaction's fate. "Kaydet" first checks
+    // the name, then the path.
+    void addThenSaveOrCancel_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Vazgeç") << false;
+        QTest::newRow("Kaydet") << true;
+    }
+    void addThenSaveOrCancel()
+    {
+        QFETCH(bool, save);
+        typeLabelCopies(5);
+        TFrm_Sablon window(m_shell->context);
+        window.show();
+        m_shell->dialogs.onDialog([&](QDialog* dialog) {
+            auto* record = qobject_cast<TFrm_Sablon_Kayit*>(dialog);
+            record->show();
+            if (!save) {
+                QTest::keyClicks(record->nameBox(), QStringLiteral("Yeni"));
+                clickButton(record, "bt_iptal");
+                return record->result();
+            }
+            clickButton(record, "bt_kaydet");
+            if (m_shell->dialogs.lastText() != QStringLiteral("Şablon adı girişi boş bırakılamaz !")
+                || !record->isVisible())
+                return -1;
+            typeText(record->nameBox(), QStringLiteral("Büyük etiket"));
+            clickButton(record, "bt_kaydet");
+            if (m_shell->dialogs.lastText() != QStringLiteral("Dosya yolu boş bırakılamaz !"))
+                return -1;
+            m_shell->dialogs.fileAnswer(QStringLiteral("/r/büyük.lrxml"));
+            clickButton(record, "bt_dosya");
+            clickButton(record, "bt_kaydet");
+            return record->result();
+        });
+        clickButton(&window, "bt_sablon_ekle");
+        QCOMPARE(committed(QStringLiteral("select count(*) from sablon")).toInt(), save ? 3 : 2);
+        QCOMPARE(committed(QStringLiteral("select basim_adedi from barkod2")).toInt(), save ? 5 : 1);
+        QCOMPARE(m_shell->dm.Tbl_Sablon->rowCount(), save ? 2 : 1);
+        if (save) {
+            QCOMPARE(committed(QStringLiteral("select dosya_yolu from sablon where aciklama = 'Büyük etiket' "
+                                              "and islem_yeri = 3"))
+                         .toString(),
+                     QStringLiteral("/r/büyük.lrxml"));
+        }
+    }
+
+    // "Kopyala" keeps the name; "Şablon Sil" asks, then deletes and commits.
+    void copyThenDelete()
+    {
+        TFrm_Sablon window(m_shell->context);
+        window.show();
+        m_shell->dialogs.onDialog([&](QDialog* dialog) {
+            auto* record = qobject_cast<TFrm_Sablon_Kayit*>(dialog);
+            record->show();
+            clickButton(record, "bt_kaydet");
+            return record->result();
+        });
+        clickButton(&window, "bt_kopyala");
+        QCOMPARE(committed(QStringLiteral("select count(*) from sablon where aciklama = 'Raf etiketi' and "
+                                          "dosya_yolu = '/r/raf.lrxml' and islem_yeri = 3"))
+                     .toInt(),
+                 2);
+        m_shell->dialogs.answer(ui::MsgAnswer::No);
+        clickButton(&window, "bt_sablon_sil");
+        QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Seçili kaydı silmek istiyor musunuz?"));
+        QCOMPARE(committed(QStringLiteral("select count(*) from sablon")).toInt(), 3);
+        m_shell->dialogs.answer(ui::MsgAnswer::Yes);
+        clickButton(&window, "bt_sablon_sil");
+        QCOMPARE(committed(QStringLiteral("select count(*) from sablon")).toInt(), 2);
+        m_shell->dialogs.answer(ui::MsgAnswer::Yes);
+        clickButton(&window, "bt_sablon_sil");
+        QCOMPARE(m_shell->dm.Tbl_Sablon->rowCount(), 0);
+        clickButton(&window, "bt_sablon_sil");
+        QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Silinecek kayıt bulunamadı !"));
+    }
+};
+
+QTEST_MAIN(TestSablon)
+#include "tst_sablon.moc"
