@@ -9,6 +9,11 @@ ReportModel::ReportModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void ReportModel::setDataSet(db::DataSet* ds, bool currentRowOnly)
 {
+    // Rebound in the middle of the old dataset's reset: that reset ends here.
+    if (m_resetting) {
+        m_resetting = false;
+        endResetModel();
+    }
     beginResetModel();
     if (m_ds)
         disconnect(m_ds, nullptr, this, nullptr);
