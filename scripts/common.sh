@@ -9,6 +9,10 @@ PACKAGES=(
   qt6-base-dev libgl-dev libx11-dev qt6-translations-l10n
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libsodium-dev qtkeychain-qt6-dev libfreexl-dev libzint-dev
+  # the report engine (third_party/limereport) builds on these
+  qt6-declarative-dev qt6-svg-dev
+  # report tests read their PDFs back as text, Turkish letters included
+  poppler-utils fonts-dejavu-core
 )
 
 as_root() {
