@@ -10,6 +10,7 @@
 #include "db/dberror.h"
 #include "db/engine.h"
 #include "app/shellnavigator.h"
+#include "reports/tfrm_datamodule_rapor.h"
 #include "ui/application.h"
 #include "ui/command.h"
 #include "ui/dialogs.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv)
         context.firma = &registry;
         context.dm = &company;
         context.secrets = &secrets;
+        // The one report object of the run.
+        TFrm_DataModule_Rapor reports(programFolder);
+        context.rapor = &reports;
         ShellNavigator navigator(context);
         context.navigator = &navigator;
         // A lost connection is told once, with the choice to reconnect or to end the program.

@@ -9,6 +9,7 @@
 #include "ui/fieldbinding.h"
 #include "ui/gridcolumn.h"
 #include "ui/windowframe.h"
+#include "reports/tfrm_datamodule_rapor.h"
 #include "winsupport/tfrm_datamodule.h"
 
 #include <QFormLayout>
@@ -73,11 +74,11 @@ TFrm_Sablon::TFrm_Sablon(AppContext& context, QWidget* parent)
     m_path->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* bottom = new QHBoxLayout;
-    m_print = ui::commandButton(QStringLiteral("Yazdır"), "bt_yazdir", this, [] {});
-    m_design = ui::commandButton(QStringLiteral("Çıktı \nTasarla"), "bt_tasarla", this, [] {});
-    // Printing comes with the report engine.
-    m_print->setEnabled(false);
-    m_design->setEnabled(false);
+    m_print = ui::commandButton(QStringLiteral("Yazdır"), "bt_yazdir", this, [this] { bt_yazdirClick(); });
+    m_design = ui::commandButton(QStringLiteral("Çıktı \nTasarla"), "bt_tasarla", this, [this] { bt_tasarlaClick(); });
+    // Ctrl+P, Enter in the grid and a double click print too.
+    ui::onShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { bt_yazdirClick(); });
+    connect(m_grid, &ui::DataGrid::rowActivated, this, [this] { ui::runCommand(this, [this] { bt_yazdirClick(); }); });
     bottom->addWidget(m_print);
     bottom->addWidget(m_design);
     bottom->addStretch();
@@ -181,6 +182,35 @@ void TFrm_Sablon::bt_sablon_silClick()
     m_context.dm->Tr_Edit1->commitRetaining();
     sablon->reopen();
     showPath();
+}
+
+QString TFrm_Sablon::prepareTemplate()
+{
+    TFrm_DataModule* dm = m_context.dm;
+    if (islemYeri == kBarkod) {
+        // The label list as typed, its current row read again.
+        db::DataSet* labels = dm->Tbl_Barkod;
+        if (labels->isEditing())
+            labels->post();
+        if (labels->isOpen() && !labels->isEmpty())
+            labels->refreshRow();
+        m_context.rapor->bind(QStringLiteral("Fr_FU"), labels);
+        m_context.rapor->bind(QStringLiteral("Fr_FT"), dm->Tbl_Tanimlar);
+    }
+    db::DataSet* sablon = dm->Tbl_Sablon;
+    return sablon->isOpen() && !sablon->isEmpty() ? sablon->value(kDosyaYolu).toString() : QString();
+}
+
+void TFrm_Sablon::bt_yazdirClick()
+{
+    const QString path = prepareTemplate();
+    m_context.rapor->print(path);
+}
+
+void TFrm_Sablon::bt_tasarlaClick()
+{
+    const QString path = prepareTemplate();
+    m_context.rapor->design(path);
 }
 
 void TFrm_Sablon::bt_kapatClick()

@@ -36,6 +36,10 @@ public:
     void bt_sablon_silClick();
     void bt_kopyalaClick();
     void bt_kapatClick();
+    // "Yazdır" and "Çıktı Tasarla" on the focused template's file (labels:
+    // the label list and the general settings bound first).
+    void bt_yazdirClick();
+    void bt_tasarlaClick();
 
     void done(int result) override;
 
@@ -47,6 +51,7 @@ private:
     void FormClose();
     void showPath();
     void openRecord();
+    QString prepareTemplate();
 
     AppContext& m_context;
     ui::DataGrid* m_grid;

@@ -11,6 +11,7 @@ class Navigator;
 class SecretStore;
 class TFrm_DataModule;
 class TFrm_DataModule_Firma;
+class TFrm_DataModule_Rapor;
 
 // What every window of the program is given when it is created: the program's
 // folder (which holds Ayarlar/ and Rapor/), the data modules, the secret
@@ -20,6 +21,8 @@ struct AppContext
     QString programFolder;
     TFrm_DataModule_Firma* firma = nullptr;
     TFrm_DataModule* dm = nullptr;
+    // The report data module (printing and designing); set by the shell.
+    TFrm_DataModule_Rapor* rapor = nullptr;
     SecretStore* secrets = nullptr;
     // Opens the windows of other subsystems; set by the shell.
     Navigator* navigator = nullptr;

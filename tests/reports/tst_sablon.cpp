@@ -4,7 +4,9 @@
 #include "shellfixture.h"
 #include "ui/datagrid.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 
 using namespace kesif;
@@ -109,6 +111,53 @@ private slots:
                          .toString(),
                      QStringLiteral("/r/büyük.lrxml"));
         }
+    }
+
+    // "Yazdır" on a label template: the label list's typed copies are written
+    // first and the template is built over the label list; with no template
+    // nothing is loaded and nothing shown. "Çıktı Tasarla" opens the designer
+    // on the same file.
+    void printAndDesign()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("etiket.lrxml"));
+        {
+            QFile source(QStringLiteral(":/reports/liste.lrxml"));
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QByteArray xml = source.readAll();
+            xml.replace("Fr_Rapor_Ust.ALIS_FIYAT", "Fr_FU.BASIM_ADEDI").replace("Fr_Rapor_Ust", "Fr_FU")
+                .replace("fr_rapor_ust", "Fr_FU");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(xml);
+        }
+        m_shell->companyExec(QStringLiteral("update sablon set dosya_yolu = :p where islem_yeri = 3"),
+                             {{QStringLiteral("p"), path}});
+        m_shell->dm.Tbl_Tanimlar->open();
+        db::DataSet* labels = m_shell->dm.Tbl_Barkod;
+        labels->open();
+        labels->edit();
+        labels->setValue(QStringLiteral("BASIM_ADEDI"), 7);
+
+        TFrm_Sablon window(m_shell->context);
+        window.show();
+        clickButton(&window, "bt_yazdir");
+        QVERIFY(!labels->isEditing());
+        QCOMPARE(labels->value(QStringLiteral("BASIM_ADEDI")).toInt(), 7);
+        QCOMPARE(m_shell->rapor->boundDataSet(QStringLiteral("Fr_FU")), labels);
+        QCOMPARE(m_shell->rapor->boundDataSet(QStringLiteral("Fr_FT")), m_shell->dm.Tbl_Tanimlar);
+        QCOMPARE(m_shell->previews, QStringList{path});
+        // Ctrl+P prints too.
+        QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(m_shell->previews.size(), 2);
+        clickButton(&window, "bt_tasarla");
+        QCOMPARE(m_shell->designs, QStringList{path});
+
+        m_shell->dialogs.answer(ui::MsgAnswer::Yes);
+        clickButton(&window, "bt_sablon_sil");
+        clickButton(&window, "bt_yazdir");
+        QCOMPARE(m_shell->previews.size(), 2);
+        QVERIFY(m_shell->dialogs.messages.size() == 1);
     }
 
     // "Kopyala" keeps the name; "Şablon Sil" asks, then deletes and commits.

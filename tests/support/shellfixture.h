@@ -5,6 +5,9 @@
 // need, built fresh for each test.
 
 #include "app/shellnavigator.h"
+#include "reports/tfrm_datamodule_rapor.h"
+
+#include <lrreportengine.h>
 #include "winsupport/appcontext.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "winsupport/tfrm_datamodule_firma.h"
@@ -62,6 +65,11 @@ public:
         context.dm = &dm;
         context.secrets = &secrets;
         context.navigator = &navigator;
+        // Previews and designers are recorded (by the template's file), never shown.
+        rapor = std::make_unique<TFrm_DataModule_Rapor>(m_program.path());
+        rapor->showPreview = [this](LimeReport::ReportEngine* report) { previews << report->reportFileName(); };
+        rapor->showDesigner = [this](LimeReport::ReportEngine* report) { designs << report->reportFileName(); };
+        context.rapor = rapor.get();
     }
 
     // What most window tests start from: the company MERKEZ on the database
@@ -179,6 +187,9 @@ public:
     AppContext context;
     ShellNavigator navigator{context};
     ui::ScriptedDialogs dialogs;
+    std::unique_ptr<TFrm_DataModule_Rapor> rapor;
+    QStringList previews;
+    QStringList designs;
 
 private:
     QTemporaryDir m_program;
