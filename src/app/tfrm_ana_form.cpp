@@ -24,6 +24,7 @@
 #include "ui/enterastab.h"
 #include "ui/formats.h"
 #include "ui/windowframe.h"
+#include "reports/tfrm_barkod_yazdir.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -253,6 +254,8 @@ QWidget* TFrm_Ana_Form::buildGeneralPage()
             ui::onClick(button, [this] { bt_stok_listesiClick(); });
         else if (name == QLatin1String("bt_cari_listesi"))
             ui::onClick(button, [this] { bt_cari_listesiClick(); });
+        else if (name == QLatin1String("bt_barkod"))
+            ui::onClick(button, [this] { bt_barkodClick(); });
         else if (name == QLatin1String("bt_genel_tanimlar"))
             button->setMenu(buildDefinitionsMenu(button));
         else
@@ -324,6 +327,12 @@ QMenu* TFrm_Ana_Form::buildDefinitionsMenu(QWidget* parent)
 void TFrm_Ana_Form::bt_stok_listesiClick()
 {
     TFrm_Stok_Liste window(m_context, this);
+    ui::Dialogs::exec(&window);
+}
+
+void TFrm_Ana_Form::bt_barkodClick()
+{
+    TFrm_Barkod_Yazdir window(m_context, this);
     ui::Dialogs::exec(&window);
 }
 

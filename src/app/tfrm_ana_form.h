@@ -47,6 +47,7 @@ public:
     void mn_sirketimClick();
     void bt_firma_degistirClick();
     void bt_hakkindaClick();
+    void bt_barkodClick();
     void bt_cikisClick();
     void bt_excelClick();
     void bt_kolonClick();

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace kesif {
@@ -67,6 +68,16 @@ QPushButton* ListWindow::addAction(const QString& caption, const char* name, std
 void ListWindow::addBottomWidget(QWidget* widget)
 {
     m_layout->addWidget(widget);
+}
+
+QTabWidget* ListWindow::putListOnPage(const QString& caption)
+{
+    auto* pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("PageControl"));
+    m_layout->replaceWidget(m_panel, pages);
+    pages->addTab(m_panel, caption);
+    m_layout->setStretchFactor(pages, 1);
+    return pages;
 }
 
 void ListWindow::keyPressEvent(QKeyEvent* event)

@@ -7,6 +7,8 @@
 class QHBoxLayout;
 class QPushButton;
 
+class QTabWidget;
+
 namespace kesif {
 
 // The window of a list: an optional title band with "KAPAT", the list panel
@@ -47,6 +49,8 @@ protected:
     QPushButton* addAction(const QString& caption, const char* name, std::function<void()> handler);
     // Whatever else goes under the grid (instead of, or besides, the bar).
     void addBottomWidget(QWidget* widget);
+    // For a window with pages: the list goes onto the first page, captioned so.
+    QTabWidget* putListOnPage(const QString& caption);
 
     // The window's own steps when it closes, after the list's.
     virtual void FormClose() {}

@@ -309,18 +309,18 @@ private slots:
         TFrm_Ana_Form window(m_shell->context);
         window.show();
         QStringList opened;
-        for (int i = 0; i < 11; ++i)
+        for (int i = 0; i < 12; ++i)
             m_shell->dialogs.onDialog([&](QDialog* dialog) {
                 opened << QString::fromLatin1(dialog->metaObject()->className()).section(QStringLiteral("::"), -1);
                 return int(QDialog::Rejected);
             });
-        for (const char* name : {"bt_stok_listesi", "bt_cari_listesi"})
+        for (const char* name : {"bt_stok_listesi", "bt_cari_listesi", "bt_barkod"})
             window.findChild<QPushButton*>(QString::fromLatin1(name))->click();
         auto* menu = window.findChild<QMenu*>(QStringLiteral("mn_genel_tanimlar"));
         QVERIFY(menu);
         for (QAction* action : menu->actions())
             action->trigger();
-        QCOMPARE(opened, (QStringList{"TFrm_Stok_Liste", "TFrm_Cari_Liste", "TFrm_Depo", "TFrm_Stok_Grup",
+        QCOMPARE(opened, (QStringList{"TFrm_Stok_Liste", "TFrm_Cari_Liste", "TFrm_Barkod_Yazdir", "TFrm_Depo", "TFrm_Stok_Grup",
                                       "TFrm_Cari_Grup", "TFrm_Uretici", "TFrm_Urun_Tipi", "TFrm_Marka", "TFrm_Birim",
                                       "TFrm_Raf", "TFrm_Sarfyeri"}));
     }
