@@ -7,6 +7,7 @@
 #include "db/transaction.h"
 #include "masterdata/tfrm_resim_goster.h"
 #include "masterdata/tfrm_stok_kart.h"
+#include "ui/command.h"
 #include "ui/datagrid.h"
 #include "ui/dialogs.h"
 #include "ui/fieldbinding.h"
@@ -15,6 +16,7 @@
 #include "winsupport/stockqueries.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "ui/windowframe.h"
+#include "winsupport/reports.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,8 +24,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 
 namespace kesif {
 
@@ -158,6 +162,21 @@ QWidget* TFrm_Stok_Liste::buildCriteria()
     });
 
     QPushButton* sorgula = command(QStringLiteral("Sorgula"), "bt_sorgula", panel, [this] { bt_sorgulaClick(); });
+    // Labels for the stocks found, through the label template Barkod1.
+    auto* labels = new QToolButton(panel);
+    labels->setObjectName(QStringLiteral("bt_barkod_yazdir"));
+    labels->setText(QStringLiteral("Barkod Yazdır"));
+    labels->setPopupMode(QToolButton::InstantPopup);
+    labels->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* labelMenu = new QMenu(labels);
+    labelMenu->setObjectName(QStringLiteral("mn_barkod_yazdir"));
+    QAction* print = labelMenu->addAction(QStringLiteral("Barkod Yazdır"));
+    print->setObjectName(QStringLiteral("mn_barkod_yazdir_yazdir"));
+    ui::onTriggered(print, this, [this] { bt_barkod_yazdirClick(false); });
+    QAction* design = labelMenu->addAction(QStringLiteral("Barkod Çıktı Tasarla"));
+    design->setObjectName(QStringLiteral("mn_barkod_cikti_tasarla"));
+    ui::onTriggered(design, this, [this] { bt_barkod_yazdirClick(true); });
+    labels->setMenu(labelMenu);
 
     // Enter runs the query from these boxes (not from the shelf).
     this->panel()->runQueryOnEnter({kod, barkod, adi, grup, marka, model, ozel1, ozel2, ozel3});
@@ -188,9 +207,23 @@ QWidget* TFrm_Stok_Liste::buildCriteria()
     grid->addWidget(model, 0, 7);
     grid->addWidget(diger, 1, 6, 1, 2);
     grid->addWidget(sorgula, 2, 7);
+    grid->addWidget(labels, 2, 6);
     for (int c : {1, 3, 5, 7})
         grid->setColumnStretch(c, 1);
     return panel;
+}
+
+void TFrm_Stok_Liste::bt_barkod_yazdirClick(bool design)
+{
+    // Every row of the result, in its order, and the general settings.
+    Reports* reports = m_context.rapor;
+    reports->bind(QStringLiteral("Fr_FU"), panel()->list());
+    reports->bind(QStringLiteral("Fr_FT"), m_context.dm->Tbl_Tanimlar);
+    const QString file = reports->labelFile(QStringLiteral("Barkod1.lrxml"));
+    if (design)
+        reports->design(file);
+    else
+        reports->print(file);
 }
 
 SelectStatement TFrm_Stok_Liste::statement() const

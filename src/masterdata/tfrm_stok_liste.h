@@ -28,6 +28,8 @@ public:
     void bt_silClick();
     void bt_depo_durumClick();
     void bt_resimClick();
+    // "Barkod Yazdır" and "Barkod Çıktı Tasarla" of the "Barkod Yazdır" button.
+    void bt_barkod_yazdirClick(bool design);
 
     db::DataSet* Tbl_Stok_Liste() const { return panel()->list(); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "winsupport/reports.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -32,7 +34,7 @@ class ReportModel;
 // name and a field by the column name of the bound dataset ($D{Fr_Firma.UNVAN}).
 // Bindings stay until the next bind() of the same name; loading a template
 // does not drop them.
-class TFrm_DataModule_Rapor : public QObject
+class TFrm_DataModule_Rapor : public QObject, public Reports
 {
     Q_OBJECT
 public:
@@ -53,7 +55,7 @@ public:
     // the program; nullptr leaves it empty. Fr_Firma sees only its dataset's
     // current row (the company signed in to), the others every row. An
     // unknown name throws std::invalid_argument.
-    void bind(const QString& name, db::DataSet* ds);
+    void bind(const QString& name, db::DataSet* ds) override;
     db::DataSet* boundDataSet(const QString& name) const;
     ReportModel* model(const QString& name) const;
 
@@ -71,8 +73,8 @@ public:
     std::optional<QString> variable(const QString& name) const;
 
     // <program folder>/Rapor/<file> and <program folder>/Rapor/Barkod/<file>.
-    QString reportFile(const QString& fileName) const;
-    QString labelFile(const QString& fileName) const;
+    QString reportFile(const QString& fileName) const override;
+    QString labelFile(const QString& fileName) const override;
 
     // Loads a template into the report object, emptying it first. A missing
     // file is no error: the report stays empty (no pages, no file name) and
@@ -80,10 +82,10 @@ public:
     bool loadReport(const QString& path);
     // Print convention: load, build and show the preview modally. An empty
     // report builds no pages and shows nothing; returns whether it had pages.
-    bool print(const QString& path);
+    bool print(const QString& path) override;
     // Design convention: load, then open the designer modally on the template
     // with the bound datasets; saving writes back to the same file.
-    void design(const QString& path);
+    void design(const QString& path) override;
 
     // How the built pages and the designer are shown: the engine's own
     // modal preview and designer unless replaced (tests replace them).

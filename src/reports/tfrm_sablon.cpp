@@ -9,7 +9,7 @@
 #include "ui/fieldbinding.h"
 #include "ui/gridcolumn.h"
 #include "ui/windowframe.h"
-#include "reports/tfrm_datamodule_rapor.h"
+#include "winsupport/reports.h"
 #include "winsupport/tfrm_datamodule.h"
 
 #include <QFormLayout>

@@ -11,7 +11,7 @@ class Navigator;
 class SecretStore;
 class TFrm_DataModule;
 class TFrm_DataModule_Firma;
-class TFrm_DataModule_Rapor;
+class Reports;
 
 // What every window of the program is given when it is created: the program's
 // folder (which holds Ayarlar/ and Rapor/), the data modules, the secret
@@ -22,7 +22,7 @@ struct AppContext
     TFrm_DataModule_Firma* firma = nullptr;
     TFrm_DataModule* dm = nullptr;
     // The report data module (printing and designing); set by the shell.
-    TFrm_DataModule_Rapor* rapor = nullptr;
+    Reports* rapor = nullptr;
     SecretStore* secrets = nullptr;
     // Opens the windows of other subsystems; set by the shell.
     Navigator* navigator = nullptr;

@@ -9,13 +9,18 @@
 #include "masterdata/tfrm_resim_goster.h"
 #include "masterdata/tfrm_stok_kart.h"
 #include "masterdata/tfrm_stok_liste.h"
+#include "reports/reportmodel.h"
 #include "shellfixture.h"
 #include "ui/datagrid.h"
 #include "ui/datasetmodel.h"
 #include "ui/lookupbox.h"
 #include "xls/xlsreader.h"
 
+#include <QAction>
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -623,6 +628,43 @@ private slots:
         window.bt_excelClick();
         QCOMPARE(m_shell->dialogs.fileRequests.last().defaultSuffix, QStringLiteral("xls"));
         QVERIFY(QFile(path).size() > 0);
+    }
+
+    // "Barkod Yazdır": the label template Barkod1 over every row found and the
+    // general settings, previewed or designed; a missing template shows nothing.
+    void labelsForTheRowsFound()
+    {
+        addStock(QStringLiteral("BİR"));
+        addStock(QStringLiteral("İKİ"));
+        TFrm_Stok_Liste window(m_shell->context);
+        window.show();
+        window.bt_sorgulaClick();
+        auto* menu = window.findChild<QMenu*>(QStringLiteral("mn_barkod_yazdir"));
+        QVERIFY(menu);
+        const auto trigger = [&](const char* name) {
+            window.findChild<QAction*>(QString::fromLatin1(name))->trigger();
+        };
+        trigger("mn_barkod_yazdir_yazdir");
+        QVERIFY(m_shell->previews.isEmpty());
+        QVERIFY(m_shell->dialogs.messages.isEmpty());
+
+        const QString file = m_shell->programFolder() + QStringLiteral("/Rapor/Barkod/Barkod1.lrxml");
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QFile source(QStringLiteral(KESIF_TEST_SOURCE_DIR "/reports/data/liste.lrxml"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray xml = source.readAll();
+        xml.replace("Fr_Rapor_Ust.ALIS_FIYAT", "Fr_FU.STOK_KODU").replace("Fr_Rapor_Ust", "Fr_FU").replace("fr_rapor_ust", "Fr_FU");
+        QFile target(file);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write(xml);
+        target.close();
+        trigger("mn_barkod_yazdir_yazdir");
+        QCOMPARE(m_shell->previews, QStringList{file});
+        QCOMPARE(m_shell->rapor->boundDataSet(QStringLiteral("Fr_FU")), window.panel()->list());
+        QCOMPARE(m_shell->rapor->model(QStringLiteral("Fr_FU"))->rowCount(), 2);
+        QCOMPARE(m_shell->rapor->boundDataSet(QStringLiteral("Fr_FT")), m_shell->dm.Tbl_Tanimlar);
+        trigger("mn_barkod_cikti_tasarla");
+        QCOMPARE(m_shell->designs, QStringList{file});
     }
 
     // The rate shows as a number with the decimals it has and goes to the

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace kesif {
+
+namespace db {
+class DataSet;
+}
+
+// Printing and designing reports, as windows of every subsystem see it: the
+// report data module (in the reports library) is the one implementation,
+// reached through AppContext::rapor.
+class Reports
+{
+public:
+    virtual ~Reports() = default;
+
+    // Binds a report dataset by its user name (Fr_FU, Fr_FT, ...) to a dataset
+    // of the program; the binding stays until the next bind of that name.
+    virtual void bind(const QString& name, db::DataSet* ds) = 0;
+    // Print convention: the template's preview, modal; a missing file gives
+    // an empty report and no message. Returns whether it had pages.
+    virtual bool print(const QString& path) = 0;
+    // Design convention: the designer on the template, modal, saving to it.
+    virtual void design(const QString& path) = 0;
+    // <program folder>/Rapor/<file> and <program folder>/Rapor/Barkod/<file>.
+    virtual QString reportFile(const QString& fileName) const = 0;
+    virtual QString labelFile(const QString& fileName) const = 0;
+};
+
+} // namespace kesif
