@@ -23,9 +23,14 @@
 #include "ui/lookupbox.h"
 #include "winsupport/navigator.h"
 #include "ui/windowframe.h"
+#include "ui/treelist.h"
+#include "winsupport/reports.h"
+#include "winsupport/tfrm_datamodule_firma.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QMenu>
+#include <QToolButton>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,6 +42,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -338,12 +344,34 @@ QWidget* TFrm_Islem::buildBottomBar()
     m_kesifBanner->setVisible(false);
     m_kaydet = ui::commandButton(QStringLiteral("Kaydet"), "bt_kaydet", bar);
     m_iptal = ui::commandButton(QStringLiteral("İptal"), "bt_iptal", bar);
+    // "Yazdır" and "Çıktı Tasarla", each with "Fiş", "Üretim" and "Seri No".
+    const auto printMenu = [this, bar](const QString& caption, const char* name, bool design) {
+        auto* button = new QToolButton(bar);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setText(caption);
+        button->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(button);
+        menu->setObjectName(QStringLiteral("mn_") + QString::fromLatin1(name).mid(3));
+        const std::pair<const char*, VoucherReport> items[] = {
+            {"Fiş", VoucherReport::Fis}, {"Üretim", VoucherReport::Uretim}, {"Seri No", VoucherReport::SeriNo}};
+        for (const auto& [text, report] : items) {
+            QAction* action = menu->addAction(QString::fromUtf8(text));
+            const VoucherReport which = report;
+            ui::onTriggered(action, this, [this, which, design] { printVoucher(which, design); });
+        }
+        button->setMenu(menu);
+        return button;
+    };
+    m_yazdir = printMenu(QStringLiteral("Yazdır"), "bt_yazdir", false);
+    m_tasarla = printMenu(QStringLiteral("Çıktı Tasarla"), "bt_cikti_tasarla", true);
     ui::onClick(m_yeni, [this] { bt_yeniClick(); });
     ui::onClick(m_kaydet, [this] { bt_kaydetClick(); });
     ui::onClick(m_iptal, [this] { bt_iptalClick(); });
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_yeni);
+    layout->addWidget(m_yazdir);
+    layout->addWidget(m_tasarla);
     layout->addStretch();
     layout->addWidget(m_kesifBanner, 1);
     layout->addStretch();
@@ -802,6 +830,62 @@ void TFrm_Islem::bt_yeniClick()
     m_pages->setCurrentIndex(0);
     if (m_tarih->isEnabled())
         m_tarih->setFocus();
+}
+
+void TFrm_Islem::printVoucher(VoucherReport report, bool design)
+{
+    TFrm_DataModule* dm = m_context.dm;
+    db::DataSet* header = dm->Tbl_Islem;
+    db::DataSet* lines = dm->Tbl_Islem_Satir;
+    // The voucher as on the screen: typed values stored and read again (the
+    // database computes amounts), except for designing "Üretim" and for
+    // "Seri No" on a voucher without lines.
+    const bool store = !(report == VoucherReport::Uretim && design)
+        && !(report == VoucherReport::SeriNo && lines->isEmpty());
+    if (store && openMode != OpenMode::View) {
+        const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
+        ui::commitOpenEditor(m_grid->view());
+        ui::FieldBinding::commitAll(this);
+        const bool headerWasEditing = header->isEditing();
+        if (header->isEditing())
+            header->post();
+        header->refreshRow();
+        if (lines->isEditing())
+            lines->post();
+        if (!lines->isEmpty())
+            lines->refreshRow();
+        if (headerWasEditing)
+            header->edit();
+    }
+    QString file;
+    switch (report) {
+    case VoucherReport::Fis:
+        file = QStringLiteral("1.lrxml");
+        break;
+    case VoucherReport::Uretim:
+        file = QStringLiteral("Uretim.lrxml");
+        break;
+    case VoucherReport::SeriNo: {
+        const qint64 direction = header->field(kGirisCikis).asInt(0);
+        if (direction != 1 && direction != 2)
+            return;  // neither entry nor exit: no serial list to print
+        file = direction == 1 ? QStringLiteral("2.lrxml") : QStringLiteral("3.lrxml");
+        break;
+    }
+    }
+    Reports* reports = m_context.rapor;
+    reports->bind(QStringLiteral("Fr_Firma"), m_context.firma->Tbl_Firmalar);
+    reports->bind(QStringLiteral("Fr_Rapor_Ust"), header);
+    reports->bind(QStringLiteral("Fr_Rapor_Alt"), lines);
+    if (report == VoucherReport::SeriNo) {
+        reports->bind(QStringLiteral("Fr_SeriNo_Giris"), dm->Tbl_Giris_SeriNo);
+        reports->bind(QStringLiteral("Fr_SeriNo_Cikis"), dm->Tbl_Cikis_SeriNo);
+    }
+    const QString path = reports->reportFile(file);
+    if (design)
+        reports->design(path);
+    else
+        reports->print(path);
 }
 
 void TFrm_Islem::bt_kaydetClick()

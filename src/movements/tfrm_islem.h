@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 class QTabWidget;
 class QTimeEdit;
 
@@ -33,6 +34,8 @@ class TFrm_Islem : public QDialog
     Q_OBJECT
 public:
     enum class OpenMode { New, Edit, View };
+    // What "Yazdır" and "Çıktı Tasarla" offer.
+    enum class VoucherReport { Fis, Uretim, SeriNo };
     // Set by the opener before it creates the window; back to New when it closes.
     static OpenMode openMode;
     // True while a voucher window exists.
@@ -54,6 +57,8 @@ public:
     void bt_depo_ekleClick();
     void bt_yeniClick();
     void bt_kaydetClick();
+    // The voucher's printouts (Rapor/1, Uretim, 2 or 3 .lrxml), previewed or designed.
+    void printVoucher(VoucherReport report, bool design);
     void bt_iptalClick();
 
     // Immediate stores of the header boxes.
@@ -140,6 +145,8 @@ private:
     QLabel* m_kesifBanner = nullptr;
     QPushButton* m_kaydet = nullptr;
     QPushButton* m_iptal = nullptr;
+    QToolButton* m_yazdir = nullptr;
+    QToolButton* m_tasarla = nullptr;
 };
 
 } // namespace kesif

@@ -7,6 +7,7 @@
 #include "movements/tfrm_cikis_serino.h"
 #include "movements/tfrm_giris_serino.h"
 #include "movements/tfrm_islem.h"
+#include "reports/reportmodel.h"
 #include "clicks.h"
 #include "shellfixture.h"
 #include "ui/datagrid.h"
@@ -15,7 +16,11 @@
 #include "ui/formats.h"
 #include "ui/lookupbox.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -341,6 +346,62 @@ private slots:
         QCOMPARE(otherRun(QStringLiteral("select count(*) from islem_satir where depo_id is null and sarf_id is null"))
                      .toInt(),
                  1);
+    }
+
+    // "Yazdır" / "Fiş": the price being typed in the grid is stored and the
+    // line read again first, so the printout has the new amount; "Seri No" on
+    // a voucher without lines stores nothing; "Çıktı Tasarla" opens the same file.
+    void voucherPrints()
+    {
+        // A voucher template over the lines' amounts.
+        const QString file = m_shell->programFolder() + QStringLiteral("/Rapor/1.lrxml");
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QFile source(QStringLiteral(KESIF_TEST_SOURCE_DIR "/reports/data/liste.lrxml"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray xml = source.readAll();
+        xml.replace("Fr_Rapor_Ust.ALIS_FIYAT", "Fr_Rapor_Alt.TUTAR").replace("Fr_Rapor_Ust", "Fr_Rapor_Alt")
+            .replace("fr_rapor_ust", "Fr_Rapor_Alt");
+        QFile target(file);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write(xml);
+        target.close();
+
+        addStock(QStringLiteral("VİDA"));
+        startHeader(1);
+        TFrm_Islem window(m_shell->context);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // "Seri No" with no line: the header keeps its pending edit.
+        QVERIFY(dm().Tbl_Islem->isEditing());
+        window.printVoucher(TFrm_Islem::VoucherReport::SeriNo, false);
+        QVERIFY(dm().Tbl_Islem->isEditing());
+
+        pick(window, QStringLiteral("VİDA"), QStringLiteral("4"));
+        ui::DataGrid* grid = window.grid();
+        QAbstractItemView* view = grid->view();
+        const QModelIndex price = view->model()->index(0, grid->columnIndex(QStringLiteral("FIYAT")));
+        view->setCurrentIndex(price);
+        view->edit(price);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("2,5"));
+        window.findChild<QMenu*>(QStringLiteral("mn_yazdir"))->actions().at(0)->trigger();
+        QCOMPARE(m_shell->previews, QStringList{file});
+        ReportModel* printed = m_shell->rapor->model(QStringLiteral("Fr_Rapor_Alt"));
+        int tutar = -1;
+        for (int c = 0; c < printed->columnCount(); ++c) {
+            if (printed->headerData(c, Qt::Horizontal).toString() == QLatin1String("TUTAR"))
+                tutar = c;
+        }
+        QVERIFY(tutar >= 0);
+        QCOMPARE(printed->data(printed->index(0, tutar)).toDouble(), 10.0);
+        QCOMPARE(m_shell->rapor->boundDataSet(QStringLiteral("Fr_Rapor_Ust")), dm().Tbl_Islem);
+        QCOMPARE(m_shell->rapor->boundDataSet(QStringLiteral("Fr_Firma")), m_shell->firma.Tbl_Firmalar);
+
+        window.findChild<QMenu*>(QStringLiteral("mn_cikti_tasarla"))->actions().at(0)->trigger();
+        QCOMPARE(m_shell->designs, QStringList{file});
+        clickButton(&window, "bt_iptal");
     }
 
     void warehouseResetsLinesDirectionLeavesThem()
