@@ -70,6 +70,8 @@ QList<ui::GridColumn> labelColumns()
             text("OZELALAN3", "Özel Alan 3", 90).editableCell(),
             ui::gridColumn(QStringLiteral("BASIM_ADEDI"), QStringLiteral("Basım Adedi"), ui::ColumnKind::Number, 80)
                 .withDecimals(0)
+                .aligned(Qt::AlignCenter)
+                .withBackground(QColor(255, 255, 204))  // pale yellow: the column the user fills in
                 .editableCell()
                 .filterableByHeader()
                 .inBand(ui::Band::Right)

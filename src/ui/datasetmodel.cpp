@@ -1,5 +1,7 @@
 #include "ui/datasetmodel.h"
 
+#include <QBrush>
+
 #include "core/decimal.h"
 #include "core/displaypattern.h"
 #include "core/numberformat.h"
@@ -467,7 +469,11 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         if (c.kind != ColumnKind::Check || c.lookupSet)
             return {};
         return isChecked(rawValue(index.row(), index.column())) ? Qt::Checked : Qt::Unchecked;
+    case Qt::BackgroundRole:
+        return c.background.isValid() ? QVariant(QBrush(c.background)) : QVariant();
     case Qt::TextAlignmentRole:
+        if (c.alignment)
+            return QVariant::fromValue(c.alignment);
         if (isNumeric(c.kind) && !c.lookupSet)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         if (c.kind == ColumnKind::Check || c.kind == ColumnKind::Icon)

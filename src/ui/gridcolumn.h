@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QHash>
 #include <QIcon>
 #include <QString>
@@ -56,6 +57,8 @@ struct GridColumn
     bool sortable = false;    // a click on the header sorts by this column
     bool filterable = false;  // the header offers a drop-down of the column's values
     bool focusable = true;    // false: keyboard navigation passes the column by
+    Qt::Alignment alignment = {};  // none: numbers right, checks and icons centred, text left
+    QColor background;             // invalid: the grid's own
     // ColumnKind::Icon: the icon for each value's text ("0", "1"), with the
     // text shown as its tool tip in iconTips.
     QHash<QString, QIcon> icons;
@@ -76,6 +79,8 @@ struct GridColumn
     GridColumn& sortableByHeader() { sortable = true; return *this; }
     GridColumn& filterableByHeader() { filterable = true; return *this; }
     GridColumn& skippedByKeyboard() { focusable = false; return *this; }
+    GridColumn& aligned(Qt::Alignment a) { alignment = a; return *this; }
+    GridColumn& withBackground(const QColor& color) { background = color; return *this; }
     GridColumn& withIcon(const QString& value, const QIcon& icon, const QString& tip = {})
     {
         icons.insert(value, icon); iconTips.insert(value, tip); return *this;

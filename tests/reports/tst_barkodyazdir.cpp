@@ -6,7 +6,9 @@
 #include "shellfixture.h"
 #include "ui/datagrid.h"
 
+#include <QBrush>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTabWidget>
 
 using namespace kesif;
@@ -65,8 +67,12 @@ private slots:
         QCOMPARE(labelCount(), 3);
         QCOMPARE(window.pages()->currentIndex(), 1);
         QCOMPARE(m_shell->dm.Tbl_Barkod->rowCount(), 3);
-        QCOMPARE(window.labelGrid()->footerText(window.labelGrid()->columnIndex(QStringLiteral("BASIM_ADEDI"))),
-                 QStringLiteral("3"));
+        const int copies = window.labelGrid()->columnIndex(QStringLiteral("BASIM_ADEDI"));
+        QCOMPARE(window.labelGrid()->footerText(copies), QStringLiteral("3"));
+        // The copies, centred on pale yellow.
+        const QModelIndex cell = window.labelGrid()->view()->model()->index(0, copies);
+        QCOMPARE(cell.data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::Alignment(Qt::AlignCenter));
+        QCOMPARE(cell.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 255, 204));
 
         clickButton(&window, "bt_seciliyi_sil");
         QCOMPARE(labelCount(), 2);
