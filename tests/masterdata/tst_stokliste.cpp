@@ -10,6 +10,7 @@
 #include "masterdata/tfrm_stok_kart.h"
 #include "masterdata/tfrm_stok_liste.h"
 #include "reports/reportmodel.h"
+#include "reporttemplates.h"
 #include "shellfixture.h"
 #include "ui/datagrid.h"
 #include "ui/datasetmodel.h"
@@ -649,15 +650,7 @@ private slots:
         QVERIFY(m_shell->dialogs.messages.isEmpty());
 
         const QString file = m_shell->programFolder() + QStringLiteral("/Rapor/Barkod/Barkod1.lrxml");
-        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
-        QFile source(QStringLiteral(KESIF_TEST_SOURCE_DIR "/reports/data/liste.lrxml"));
-        QVERIFY(source.open(QIODevice::ReadOnly));
-        QByteArray xml = source.readAll();
-        xml.replace("Fr_Rapor_Ust.ALIS_FIYAT", "Fr_FU.STOK_KODU").replace("Fr_Rapor_Ust", "Fr_FU").replace("fr_rapor_ust", "Fr_FU");
-        QFile target(file);
-        QVERIFY(target.open(QIODevice::WriteOnly));
-        target.write(xml);
-        target.close();
+        QVERIFY(writeListTemplate(file, "Fr_FU", "STOK_KODU"));
         trigger("mn_barkod_yazdir_yazdir");
         QCOMPARE(m_shell->previews, QStringList{file});
         QCOMPARE(m_shell->rapor->boundDataSet(QStringLiteral("Fr_FU")), window.panel()->list());

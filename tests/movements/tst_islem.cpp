@@ -9,6 +9,7 @@
 #include "movements/tfrm_islem.h"
 #include "reports/reportmodel.h"
 #include "clicks.h"
+#include "reporttemplates.h"
 #include "shellfixture.h"
 #include "ui/datagrid.h"
 #include "ui/datasetmodel.h"
@@ -355,16 +356,7 @@ private slots:
     {
         // A voucher template over the lines' amounts.
         const QString file = m_shell->programFolder() + QStringLiteral("/Rapor/1.lrxml");
-        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
-        QFile source(QStringLiteral(KESIF_TEST_SOURCE_DIR "/reports/data/liste.lrxml"));
-        QVERIFY(source.open(QIODevice::ReadOnly));
-        QByteArray xml = source.readAll();
-        xml.replace("Fr_Rapor_Ust.ALIS_FIYAT", "Fr_Rapor_Alt.TUTAR").replace("Fr_Rapor_Ust", "Fr_Rapor_Alt")
-            .replace("fr_rapor_ust", "Fr_Rapor_Alt");
-        QFile target(file);
-        QVERIFY(target.open(QIODevice::WriteOnly));
-        target.write(xml);
-        target.close();
+        QVERIFY(writeListTemplate(file, "Fr_Rapor_Alt", "TUTAR"));
 
         addStock(QStringLiteral("VİDA"));
         startHeader(1);

@@ -1,6 +1,7 @@
 #include "clicks.h"
 #include "db/dataset.h"
 #include "reports/tfrm_sablon.h"
+#include "reporttemplates.h"
 #include "shellfixture.h"
 #include "ui/datagrid.h"
 
@@ -121,16 +122,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("etiket.lrxml"));
-        {
-            QFile source(QStringLiteral(":/reports/liste.lrxml"));
-            QVERIFY(source.open(QIODevice::ReadOnly));
-            QByteArray xml = source.readAll();
-            xml.replace("Fr_Rapor_Ust.ALIS_FIYAT", "Fr_FU.BASIM_ADEDI").replace("Fr_Rapor_Ust", "Fr_FU")
-                .replace("fr_rapor_ust", "Fr_FU");
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(xml);
-        }
+        QVERIFY(writeListTemplate(path, "Fr_FU", "BASIM_ADEDI"));
         m_shell->companyExec(QStringLiteral("update sablon set dosya_yolu = :p where islem_yeri = 3"),
                              {{QStringLiteral("p"), path}});
         m_shell->dm.Tbl_Tanimlar->open();
