@@ -81,18 +81,12 @@ QLineEdit* numberBox(const char* name, NumberFormat* format, const Decimal& init
 
 TFrm_Stok_Sec::TFrm_Stok_Sec(AppContext& context, QWidget* parent)
     : ListWindow(context, QStringLiteral("Frm_Stok_Sec"), QStringLiteral("Ürünler"), parent)
-    , m_gruplar(new db::DataSet(context.dm->IBDatabase, context.dm->Tr_List, this))
 {
-    // The picker's own group list, view-only.
-    m_gruplar->setObjectName(QStringLiteral("Tbl_Stok_Grup"));
-    m_gruplar->setSelectSql(QStringLiteral("select * from stok_grup"));
-    m_gruplar->setMayModify(false);
-
     ListPanel* list = panel();
+    // The picker's own group list, view-only.
+    m_gruplar = list->addBoxList(QStringLiteral("Tbl_Stok_Grup"), QStringLiteral("select * from stok_grup"));
     list->setCriteriaFields(criteriaFields());
     list->criteria()->setValue(QStringLiteral("SIRALA"), 1);
-    m_gruplar->open();
-    list->closeWithList(m_gruplar);
     list->setCriteriaPanel(buildCriteria());
     list->setGrid(QStringLiteral("grd_stok"), resultColumns(), QStringLiteral("Tbl_Stok_Liste"));
     list->setStatement([this] { return statement(); });

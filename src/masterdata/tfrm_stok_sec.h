@@ -63,7 +63,7 @@ private:
     // Closing: the pick target back to the voucher.
     void FormClose() override;
 
-    db::DataSet* m_gruplar;
+    db::DataSet* m_gruplar = nullptr;
     QButtonGroup* m_sirala = nullptr;
     QLineEdit* m_miktar = nullptr;
     QLineEdit* m_tutar = nullptr;

@@ -832,6 +832,16 @@ void TFrm_Islem::bt_yeniClick()
         m_tarih->setFocus();
 }
 
+void TFrm_Islem::storePendingEdits()
+{
+    TFrm_DataModule* dm = m_context.dm;
+    ui::FieldBinding::commitAll(this);
+    if (dm->Tbl_Islem->isEditing())
+        dm->Tbl_Islem->post();
+    if (dm->Tbl_Islem_Satir->isEditing())
+        dm->Tbl_Islem_Satir->post();
+}
+
 void TFrm_Islem::printVoucher(VoucherReport report, bool design)
 {
     TFrm_DataModule* dm = m_context.dm;
@@ -845,13 +855,9 @@ void TFrm_Islem::printVoucher(VoucherReport report, bool design)
     if (store && openMode != OpenMode::View) {
         const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
         ui::commitOpenEditor(m_grid->view());
-        ui::FieldBinding::commitAll(this);
         const bool headerWasEditing = header->isEditing();
-        if (header->isEditing())
-            header->post();
+        storePendingEdits();
         header->refreshRow();
-        if (lines->isEditing())
-            lines->post();
         if (!lines->isEmpty())
             lines->refreshRow();
         if (headerWasEditing)
@@ -901,11 +907,7 @@ void TFrm_Islem::bt_kaydetClick()
     m_teslimAlan.save();
     const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
     // 2. Pending edits of the header and the current line.
-    ui::FieldBinding::commitAll(this);
-    if (dm->Tbl_Islem->isEditing())
-        dm->Tbl_Islem->post();
-    if (dm->Tbl_Islem_Satir->isEditing())
-        dm->Tbl_Islem_Satir->post();
+    storePendingEdits();
     // 3. Everything since the window opened.
     dm->Tr_Edit->commitRetaining();
     // 4. The available serial numbers.

@@ -94,6 +94,8 @@ private:
     void FormShow();
     void FormClose();
     QSize rememberedSize() const;
+    // What the boxes hold handed to the header and line, both posted.
+    void storePendingEdits();
     void rememberSize() const;
     bool isEstimateVoucher() const;
     int headerDirection() const;

@@ -82,19 +82,13 @@ QList<ui::GridColumn> labelColumns()
 
 TFrm_Barkod_Yazdir::TFrm_Barkod_Yazdir(AppContext& context, QWidget* parent)
     : ListWindow(context, QStringLiteral("Frm_Barkod_Yazdir"), QStringLiteral("Barkod Yazdır"), parent)
-    , m_gruplar(new db::DataSet(context.dm->IBDatabase, context.dm->Tr_List, this))
 {
     setFixedSize(784, 564);
     addTitleBand(QStringLiteral("BARKOD YAZDIR"));
-    m_gruplar->setObjectName(QStringLiteral("Tbl_Stok_Grup"));
-    m_gruplar->setSelectSql(QStringLiteral("select * from stok_grup"));
-    m_gruplar->setMayModify(false);
-
     ListPanel* list = panel();
+    m_gruplar = list->addBoxList(QStringLiteral("Tbl_Stok_Grup"), QStringLiteral("select * from stok_grup"));
     list->setCriteriaFields(criteriaFields());
     list->criteria()->setValue(QStringLiteral("SIRALA"), 1);
-    m_gruplar->open();
-    list->closeWithList(m_gruplar);
     list->setCriteriaPanel(buildCriteria());
     list->setGrid(QStringLiteral("grd_stok"), stockColumns(), QStringLiteral("Tbl_Stok_Liste"));
     list->setStatement([this] { return statement(); });

@@ -47,7 +47,7 @@ private:
     // Adds a label row for each stock, one copy each, and commits.
     void addLabels(const QList<qint64>& stockIds);
 
-    db::DataSet* m_gruplar;
+    db::DataSet* m_gruplar = nullptr;
     QTabWidget* m_pages = nullptr;
     ui::DataGrid* m_labels = nullptr;
 };

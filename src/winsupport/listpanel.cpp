@@ -78,6 +78,17 @@ void ListPanel::closeWithList(db::DataSet* ds)
     m_closeWithList << ds;
 }
 
+db::DataSet* ListPanel::addBoxList(const QString& name, const QString& selectSql)
+{
+    auto* ds = new db::DataSet(m_context.dm->IBDatabase, m_context.dm->Tr_List, this);
+    ds->setObjectName(name);
+    ds->setSelectSql(selectSql);
+    ds->setMayModify(false);
+    ds->open();
+    closeWithList(ds);
+    return ds;
+}
+
 void ListPanel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -63,6 +63,9 @@ public:
     void setLayoutFile(const QString& name);
     // Shared datasets the list opened for its boxes, closed with it.
     void closeWithList(db::DataSet* ds);
+    // A view-only list of the panel's own for a criteria box (the stock
+    // groups), on the list transaction: opened now, closed with the list.
+    db::DataSet* addBoxList(const QString& name, const QString& selectSql);
 
     // --- Use ---
     db::MemTable* criteria() const { return m_criteria; }
