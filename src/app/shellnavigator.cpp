@@ -50,4 +50,12 @@ void ShellNavigator::showWarehouseStatus(qint64 stockId, QWidget* parent)
     ui::Dialogs::exec(&window);
 }
 
+void ShellNavigator::showStockMovements(const QString& stockCode, const QString& stockName, QWidget* parent)
+{
+    // The movement list is not built yet.
+    Q_UNUSED(stockCode);
+    Q_UNUSED(stockName);
+    Q_UNUSED(parent);
+}
+
 } // namespace kesif

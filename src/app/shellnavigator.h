@@ -19,6 +19,7 @@ public:
     void pickStocks(StockPickTarget target, QWidget* parent) override;
     bool newAccount(QWidget* parent) override;
     void showWarehouseStatus(qint64 stockId, QWidget* parent) override;
+    void showStockMovements(const QString& stockCode, const QString& stockName, QWidget* parent) override;
 
 private:
     AppContext& m_context;

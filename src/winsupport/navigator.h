@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 class QWidget;
@@ -37,6 +38,9 @@ public:
     virtual bool newAccount(QWidget* parent) = 0;
     // The warehouse status of one stock.
     virtual void showWarehouseStatus(qint64 stockId, QWidget* parent) = 0;
+    // The movement list in its inventory mode: its criteria take the stock's
+    // code and name and it queries at once.
+    virtual void showStockMovements(const QString& stockCode, const QString& stockName, QWidget* parent) = 0;
 };
 
 } // namespace kesif
