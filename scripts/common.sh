@@ -11,6 +11,8 @@ PACKAGES=(
   libsodium-dev qtkeychain-qt6-dev libfreexl-dev libzint-dev
   # the report engine (third_party/limereport) builds on these
   qt6-declarative-dev qt6-svg-dev
+  # TIFF among the preview's picture exports
+  qt6-image-formats-plugins
   # report tests read their PDFs back as text, Turkish letters included
   poppler-utils fonts-dejavu-core
 )

@@ -6,9 +6,24 @@
 
 #include <LimeReport>
 
+#include "ui/dialogs.h"
+
+#include <QAction>
+#include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressDialog>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <stdexcept>
 
@@ -44,6 +59,24 @@ QStringList spellingsIn(const QString& path)
     return found;
 }
 
+// The report dataset of the template's first data band.
+QString firstDataBandSource(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    const qsizetype band = text.indexOf(QStringLiteral("ClassName=\"Data\""));
+    if (band < 0)
+        return {};
+    static const QRegularExpression rx(QStringLiteral(R"(<datasource[^>]*>([^<]*)</datasource>)"));
+    const QRegularExpressionMatch m = rx.match(text, band);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+// Pages that build longer than this show a progress window.
+constexpr int kProgressAfterMs = 400;
+
 QStringList usualSpellings()
 {
     return {kBaslangic, kBitis, kBaslangic.toUpper(), kBitis.toUpper(), kBaslangic.toLower(), kBitis.toLower()};
@@ -56,6 +89,22 @@ TFrm_DataModule_Rapor::TFrm_DataModule_Rapor(const QString& programFolder, QObje
       m_variableSpellings(usualSpellings())
 {
     m_report->setShowDesignerModal(true);
+    // The engine keeps its window places and the designer's defaults beside
+    // ours; a new report's font is a 10-point sans.
+    m_engineSettings = std::make_unique<QSettings>(m_programFolder + QStringLiteral("/Ayarlar/Rapor.ini"),
+                                                   QSettings::IniFormat);
+    if (!m_engineSettings->contains(QStringLiteral("DesignerWidget/defaultFont"))) {
+        QFont font(QStringLiteral("DejaVu Sans"), 10);
+        font.setStyleHint(QFont::SansSerif);
+        m_engineSettings->setValue(QStringLiteral("DesignerWidget/defaultFont"), font);
+    }
+    LimeReport::ReportEngine::setSettings(m_engineSettings.get());
+    // Our own progress window (Turkish, only for long builds) instead of the engine's.
+    m_report->setShowProgressDialog(false);
+    connect(m_report.get(), &LimeReport::ReportEngine::renderStarted, this, [this] { renderStarted(); });
+    connect(m_report.get(), &LimeReport::ReportEngine::renderPageFinished, this,
+            [this](int pages) { pageRendered(pages); });
+    connect(m_report.get(), &LimeReport::ReportEngine::renderFinished, this, [this] { renderFinished(); });
     for (const QString& name : reportDataSetNames()) {
         auto* model = new ReportModel(this);
         model->setObjectName(name);
@@ -65,7 +114,17 @@ TFrm_DataModule_Rapor::TFrm_DataModule_Rapor(const QString& programFolder, QObje
     // Every build asks anew, the designer's own preview included.
     connect(m_report.get(), &LimeReport::ReportEngine::renderStarted, this, [this] { answerVariables(); },
             Qt::DirectConnection);
-    showPreview = [](LimeReport::ReportEngine* report) { report->showPreparedPages(); };
+    showPreview = [this](LimeReport::ReportEngine* report) {
+        // The window comes up inside showPreparedPages; our menu goes in once it is there.
+        QTimer::singleShot(0, this, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->inherits("LimeReport::PreviewReportWindow") && w->isVisible()
+                    && !w->property("kesifExports").toBool())
+                    addExportMenu(static_cast<QMainWindow*>(w));
+            }
+        });
+        report->showPreparedPages();
+    };
     showDesigner = [](LimeReport::ReportEngine* report) { report->designReport(); };
 }
 
@@ -75,6 +134,7 @@ TFrm_DataModule_Rapor::~TFrm_DataModule_Rapor()
     for (const QString& name : reportDataSetNames())
         m_report->dataManager()->removeModel(name);
     m_report.reset();
+    LimeReport::ReportEngine::setSettings(nullptr);
 }
 
 const QStringList& TFrm_DataModule_Rapor::reportDataSetNames()
@@ -193,8 +253,14 @@ bool TFrm_DataModule_Rapor::loadReport(const QString& path)
         if (!m_variableSpellings.contains(name))
             m_variableSpellings.append(name);
     }
-    if (QFile::exists(path) && m_report->loadFromFile(path))
+    m_mainDataSet.clear();
+    if (QFile::exists(path) && m_report->loadFromFile(path)) {
+        const QString source = firstDataBandSource(path);
+        const int i = datasetIndex(source);
+        if (i > 0)
+            m_mainDataSet = reportDataSetNames()[i];
         return true;
+    }
     // Loading an empty text empties the report object and its file name.
     m_report->loadFromString(QString());
     return false;
@@ -205,7 +271,9 @@ bool TFrm_DataModule_Rapor::print(const QString& path)
     loadReport(path);
     fetchBound();
     answerVariables();
-    if (!m_report->prepareReportPages())
+    m_renderCancelled = false;
+    const bool built = m_report->prepareReportPages();
+    if (!built || m_renderCancelled)
         return false;
     showPreview(m_report.get());
     return true;
@@ -217,6 +285,104 @@ void TFrm_DataModule_Rapor::design(const QString& path)
     fetchBound();
     answerVariables();
     showDesigner(m_report.get());
+}
+
+QStringList TFrm_DataModule_Rapor::exportReport(reportexport::Format format, const QString& path, QString* error)
+{
+    const reportexport::FormatInfo& info = reportexport::info(format);
+    if (!info.pageImages) {
+        ReportModel* main = model(m_mainDataSet);
+        if (!main) {
+            if (error)
+                *error = QStringLiteral("Bu rapor bir liste değil; verisi tablo olarak aktarılamaz.");
+            return {};
+        }
+        const bool ok = format == reportexport::Format::Csv ? reportexport::writeCsv(*main, path, error)
+                                                            : reportexport::writeXls(*main, path, error);
+        return ok ? QStringList{path} : QStringList{};
+    }
+    m_renderCancelled = false;
+    return reportexport::writePageImages(m_report.get(), path, format, {}, error);
+}
+
+void TFrm_DataModule_Rapor::addExportMenu(QMainWindow* preview)
+{
+    preview->setProperty("kesifExports", true);
+    auto* menu = new QMenu(QStringLiteral("Dışa Aktar"), preview);
+    menu->setObjectName(QStringLiteral("menuDisaAktar"));
+    for (const reportexport::FormatInfo& info : reportexport::formats()) {
+        if (!info.pageImages && m_mainDataSet.isEmpty())
+            continue;
+        QAction* action = menu->addAction(info.caption);
+        action->setObjectName(QStringLiteral("actionDisaAktar_") + info.suffix);
+        const reportexport::Format format = info.format;
+        connect(action, &QAction::triggered, this, [this, format, preview] { exportFromPreview(format, preview); });
+    }
+    if (auto* reportMenu = preview->findChild<QMenu*>(QStringLiteral("menuReport")))
+        reportMenu->addMenu(menu);
+    else
+        preview->menuBar()->addMenu(menu);
+    if (auto* toolBar = preview->findChild<QToolBar*>(QStringLiteral("toolBar"))) {
+        auto* button = new QToolButton(toolBar);
+        button->setObjectName(QStringLiteral("bt_disa_aktar"));
+        button->setText(menu->title());
+        button->setToolTip(QStringLiteral("Raporu resim, CSV ya da Excel dosyası olarak kaydet"));
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        toolBar->addWidget(button);
+    }
+}
+
+void TFrm_DataModule_Rapor::exportFromPreview(reportexport::Format format, QWidget* preview)
+{
+    const reportexport::FormatInfo& info = reportexport::info(format);
+    const QString path =
+        ui::Dialogs::getSaveFileName(preview, QStringLiteral("Dışa Aktar"), info.suffix, info.filter);
+    if (path.isEmpty())
+        return;
+    QString error;
+    QStringList written;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        written = exportReport(format, path, &error);
+        QApplication::restoreOverrideCursor();
+    }
+    if (written.isEmpty() && !error.isEmpty())
+        ui::Dialogs::showError(preview, error);
+}
+
+void TFrm_DataModule_Rapor::renderStarted()
+{
+    m_renderClock.start();
+}
+
+void TFrm_DataModule_Rapor::pageRendered(int pages)
+{
+    if (!m_renderProgress) {
+        if (!m_renderClock.isValid() || m_renderClock.elapsed() < kProgressAfterMs)
+            return;
+        m_renderProgress = new QProgressDialog(QApplication::activeWindow());
+        m_renderProgress->setObjectName(QStringLiteral("dlg_rapor_hazirlaniyor"));
+        m_renderProgress->setWindowTitle(QStringLiteral("Rapor"));
+        m_renderProgress->setCancelButtonText(QStringLiteral("İptal"));
+        m_renderProgress->setRange(0, 0);
+        m_renderProgress->setMinimumDuration(0);
+        m_renderProgress->setWindowModality(Qt::ApplicationModal);
+        connect(m_renderProgress, &QProgressDialog::canceled, this, [this] {
+            m_renderCancelled = true;
+            m_report->cancelRender();
+        });
+        m_renderProgress->show();
+    }
+    m_renderProgress->setLabelText(QStringLiteral("Rapor hazırlanıyor: %1 sayfa").arg(pages));
+    QCoreApplication::processEvents();
+}
+
+void TFrm_DataModule_Rapor::renderFinished()
+{
+    m_renderClock.invalidate();
+    delete m_renderProgress;
 }
 
 } // namespace kesif

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "reports/reportexport.h"
 #include "winsupport/reports.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -12,6 +14,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QMainWindow;
+class QProgressDialog;
+class QSettings;
 
 namespace LimeReport {
 class ReportEngine;
@@ -84,8 +90,21 @@ public:
     // report builds no pages and shows nothing; returns whether it had pages.
     bool print(const QString& path) override;
     // Design convention: load, then open the designer modally on the template
-    // with the bound datasets; saving writes back to the same file.
+    // with the bound datasets; saving writes back to the same file. A missing
+    // file gives an empty report, saved where the user chooses. A new report
+    // starts on A4 portrait with 10 mm margins in a 10-point sans font.
     void design(const QString& path) override;
+
+    // The report dataset of the loaded template's first data band, when it
+    // is one of ours (not the company): what a list report lists. Empty
+    // otherwise.
+    QString mainDataSet() const { return m_mainDataSet; }
+    // The preview's exports beyond the engine's PDF: the pages as pictures,
+    // or the main dataset's rows as CSV or .xls. Returns the files written.
+    QStringList exportReport(reportexport::Format format, const QString& path, QString* error = nullptr);
+    // Puts "Dışa Aktar" into the engine's preview window (its "Rapor" menu and
+    // tool bar); the CSV and Excel items only when the report lists a dataset.
+    void addExportMenu(QMainWindow* preview);
 
     // How the built pages and the designer are shown: the engine's own
     // modal preview and designer unless replaced (tests replace them).
@@ -98,6 +117,12 @@ private:
     void fetchBound();
     // Hands the engine the program's variables for the template loaded.
     void answerVariables();
+    // Asks for a file and writes one export from the preview.
+    void exportFromPreview(reportexport::Format format, QWidget* preview);
+    // A progress window while pages build, once that takes more than a moment.
+    void renderStarted();
+    void pageRendered(int pages);
+    void renderFinished();
 
     QString m_programFolder;
     std::unique_ptr<LimeReport::ReportEngine> m_report;
@@ -109,6 +134,12 @@ private:
     QStringList m_variableSpellings;
     // The variables this module put into the engine.
     QStringList m_setVariables;
+    QString m_mainDataSet;
+    // The engine's own settings (window places, the designer's defaults).
+    std::unique_ptr<QSettings> m_engineSettings;
+    QElapsedTimer m_renderClock;
+    QPointer<QProgressDialog> m_renderProgress;
+    bool m_renderCancelled = false;
 };
 
 } // namespace kesif

@@ -6,6 +6,9 @@
 #include "reports/reportmodel.h"
 #include "reports/tfrm_datamodule_rapor.h"
 #include "testdb.h"
+#include "reporttemplates.h"
+#include "ui/dialogs.h"
+#include "xls/xlsreader.h"
 
 #include <LimeReport>
 
@@ -14,7 +17,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPageSize>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QProcess>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -329,6 +339,133 @@ private slots:
         QVERIFY(datasetAtHand);
         QVERIFY2(watch.shown.isEmpty(), qPrintable(watch.shown.join(u'\n')));
         QVERIFY(!QFile::exists(missing));
+    }
+
+    // The preview's own exports: each page as a picture, a list's data as CSV
+    // and .xls; a report that lists nothing offers no table.
+    void exports()
+    {
+        TFrm_DataModule_Rapor module(m_program.path());
+        auto lines = stocks();
+        module.bind(QStringLiteral("Fr_Rapor_Ust"), lines.get());
+        module.showPreview = [](LimeReport::ReportEngine*) {};
+        const QString list = templateFile(QStringLiteral("StokFis.lrxml"));
+        QVERIFY(module.print(list));
+        QCOMPARE(module.mainDataSet(), QStringLiteral("Fr_Rapor_Ust"));
+
+        QTemporaryDir out;
+        using reportexport::Format;
+        for (Format f : {Format::Png, Format::Jpeg, Format::Bmp, Format::Tiff}) {
+            const reportexport::FormatInfo& info = reportexport::info(f);
+            QString error;
+            const QStringList files = module.exportReport(f, out.filePath(QStringLiteral("liste.") + info.suffix), &error);
+            QVERIFY2(files.size() == 1, qPrintable(info.suffix + u' ' + error));
+            const QImage page(files.first());
+            // A4 at 150 dots per inch, the rows printed in black on white.
+            QVERIFY2(qAbs(page.width() - 1240) <= 2 && qAbs(page.height() - 1754) <= 2, qPrintable(info.suffix + QStringLiteral(" %1x%2").arg(page.width()).arg(page.height())));
+            QCOMPARE(page.pixelColor(5, 5), QColor(Qt::white));
+            bool ink = false;
+            for (int y = 60; y < 400 && !ink; ++y)
+                for (int x = 60; x < 600 && !ink; ++x)
+                    ink = page.pixelColor(x, y).lightness() < 100;
+            QVERIFY2(ink, qPrintable(info.suffix));
+        }
+        QCOMPARE(reportexport::pageImageFiles(QStringLiteral("/t/a.png"), 2),
+                 (QStringList{QStringLiteral("/t/a_1.png"), QStringLiteral("/t/a_2.png")}));
+
+        // A name with the separator and a quote, a decimal, an empty value, a date.
+        db::Query::exec(m_company.get(), m_tr.get(),
+                        QStringLiteral("update stok set stok_adi = 'Vida; \"M8\"' where id = 3"));
+        lines->close();
+        lines->open();
+        const QString csv = out.filePath(QStringLiteral("liste.csv"));
+        QCOMPARE(module.exportReport(Format::Csv, csv), QStringList{csv});
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QStringList rows = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0], QStringLiteral("ID;STOK_KODU;STOK_ADI;ALIS_FIYAT;KDV;TARIH;NOTLAR"));
+        QCOMPARE(rows[1], QStringLiteral("1;A-1;Çiğdem Vida;1234,5;18;05.03.2026;"));
+        QCOMPARE(rows[2], QStringLiteral("2;B-2;ğüşıöçİ Somun;0,25;;05.03.2026;"));
+        QCOMPARE(rows[3], QStringLiteral("3;C-3;\"Vida; \"\"M8\"\"\";;;05.03.2026;"));
+
+        const QString xlsPath = out.filePath(QStringLiteral("liste.xls"));
+        QCOMPARE(module.exportReport(Format::Xls, xlsPath), QStringList{xlsPath});
+        const auto sheet = xls::XlsReader::readSheet(xlsPath);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->rowCount, 4);
+        QCOMPARE(sheet->cell(0, 2).value.toString(), QStringLiteral("STOK_ADI"));
+        QCOMPARE(sheet->cell(1, 2).value.toString(), QStringLiteral("Çiğdem Vida"));
+        QCOMPARE(sheet->cell(1, 3).type, xls::XlsCell::Type::Number);
+        QCOMPARE(sheet->cell(1, 3).value.toDouble(), 1234.5);
+        QCOMPARE(sheet->cell(1, 5).type, xls::XlsCell::Type::Date);
+
+        // The company alone is no list.
+        QVERIFY(writeListTemplate(module.reportFile(QStringLiteral("Firma.lrxml")), "Fr_Firma", "UNVANI"));
+        auto firms = company();
+        module.bind(QStringLiteral("Fr_Firma"), firms.get());
+        QVERIFY(module.print(module.reportFile(QStringLiteral("Firma.lrxml"))));
+        QVERIFY(module.mainDataSet().isEmpty());
+        QString error;
+        QVERIFY(module.exportReport(Format::Csv, out.filePath(QStringLiteral("firma.csv")), &error).isEmpty());
+        QVERIFY(!error.isEmpty());
+        db::Query::exec(m_company.get(), m_tr.get(), QStringLiteral("update stok set stok_adi = 'Işık' where id = 3"));
+    }
+
+    // The engine's preview carries "Dışa Aktar"; CSV and Excel only for a list.
+    void previewMenu()
+    {
+        TFrm_DataModule_Rapor module(m_program.path());
+        auto lines = stocks();
+        module.bind(QStringLiteral("Fr_Rapor_Ust"), lines.get());
+        QStringList items;
+        QTimer::singleShot(200, [&items] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->inherits("LimeReport::PreviewReportWindow") || !w->isVisible())
+                    continue;
+                if (auto* menu = w->findChild<QMenu*>(QStringLiteral("menuDisaAktar"))) {
+                    for (QAction* a : menu->actions())
+                        items << a->text();
+                }
+                w->close();
+            }
+        });
+        QVERIFY(module.print(templateFile(QStringLiteral("StokFis.lrxml"))));
+        QCOMPARE(items, (QStringList{QStringLiteral("Resim (PNG)..."), QStringLiteral("Resim (JPEG)..."),
+                                     QStringLiteral("Resim (BMP)..."), QStringLiteral("Resim (TIFF)..."),
+                                     QStringLiteral("CSV Dosyası (;)..."), QStringLiteral("Excel Dosyası (XLS)...")}));
+    }
+
+    // A new report in the designer: A4 portrait, 10 mm margins, 10-point sans.
+    void designerDefaults()
+    {
+        TFrm_DataModule_Rapor module(m_program.path());
+        const QString saved = m_program.path() + QStringLiteral("/yeni.lrxml");
+        module.showDesigner = [&](LimeReport::ReportEngine* report) {
+            report->setShowDesignerModal(false);
+            report->designReport();
+            report->saveToFile(saved);
+            report->getDesignerWindow()->close();
+        };
+        module.design(module.reportFile(QStringLiteral("Yok.lrxml")));
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString xml = QString::fromUtf8(file.readAll());
+        auto property = [&xml](const char* name) {
+            const QRegularExpression rx(QStringLiteral(R"x(<%1 [^>]*Value="(\d+)")x").arg(QLatin1String(name)));
+            return rx.match(xml).captured(1).toInt();
+        };
+        for (const char* margin : {"topMargin", "bottomMargin", "leftMargin", "rightMargin"})
+            QVERIFY2(property(margin) == 10, margin);
+        QCOMPARE(property("pageSize"), int(QPageSize::A4));
+        QCOMPARE(property("pageOrientation"), 0); // portrait
+        // The designer takes its default font from the engine's settings beside ours.
+        QSettings settings(m_program.path() + QStringLiteral("/Ayarlar/Rapor.ini"), QSettings::IniFormat);
+        const QFont font = settings.value(QStringLiteral("DesignerWidget/defaultFont")).value<QFont>();
+        QCOMPARE(font.family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(font.pointSize(), 10);
     }
 };
 
