@@ -11,6 +11,8 @@ PACKAGES=(
   libsodium-dev qtkeychain-qt6-dev libfreexl-dev libzint-dev
   # the report engine (third_party/limereport) builds on these
   qt6-declarative-dev qt6-svg-dev
+  # its Turkish texts are compiled with lrelease
+  qt6-l10n-tools
   # report tests read their PDFs back as text, Turkish letters included
   poppler-utils fonts-dejavu-core
 )
