@@ -13,6 +13,8 @@ PACKAGES=(
   qt6-declarative-dev qt6-svg-dev
   # TIFF among the preview's picture exports
   qt6-image-formats-plugins
+  # its Turkish texts are compiled with lrelease
+  qt6-l10n-tools
   # report tests read their PDFs back as text, Turkish letters included
   poppler-utils fonts-dejavu-core
 )

@@ -22,7 +22,8 @@ using namespace kesif;
 int main(int argc, char** argv)
 {
     ui::Application app(argc, argv);
-    // The standard dialogs and editors speak Turkish too.
+    // The standard dialogs and editors speak Turkish too, and so do the report
+    // engine's preview and designer.
     ui::Application::installTranslations();
     const QString programFolder = QCoreApplication::applicationDirPath();
     try {

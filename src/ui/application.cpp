@@ -18,21 +18,38 @@ void Application::setTitle(const QString& title)
     setApplicationName(title);
 }
 
-bool Application::installTranslations()
+namespace {
+
+// Installs one translation file once; an installed one is found again by its
+// object name.
+bool installOnce(const char* objectName, const QString& fileName, const QString& folder)
 {
     auto* app = QCoreApplication::instance();
     if (!app)
         return false;
-    if (app->findChild<QTranslator*>(QStringLiteral("kesifQtTranslations"), Qt::FindDirectChildrenOnly))
+    const QString name = QString::fromLatin1(objectName);
+    if (app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly))
         return true;
     auto* translator = new QTranslator(app);
-    translator->setObjectName(QStringLiteral("kesifQtTranslations"));
-    if (!translator->load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    translator->setObjectName(name);
+    if (!translator->load(fileName, folder)) {
         delete translator;
         return false;
     }
     QCoreApplication::installTranslator(translator);
     return true;
+}
+
+} // namespace
+
+bool Application::installTranslations()
+{
+    const bool qt = installOnce("kesifQtTranslations", QStringLiteral("qtbase_tr"),
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    // The report engine's preview and designer; built into the binaries.
+    const bool reports =
+        installOnce("kesifReportTranslations", QStringLiteral("limereport_tr"), QStringLiteral(":/translations"));
+    return qt && reports;
 }
 
 } // namespace kesif::ui

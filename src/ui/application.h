@@ -19,7 +19,8 @@ public:
     static void setTitle(const QString& title);
 
     // Loads Qt's own Turkish texts, so the standard dialogs and the editors'
-    // context menus read Turkish. False when the translation file is missing.
+    // context menus read Turkish, and the report engine's (its preview and
+    // designer). Installs each once. False when a translation file is missing.
     static bool installTranslations();
 };
 
