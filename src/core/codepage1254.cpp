@@ -69,4 +69,31 @@ QString firstUnstorable(QStringView text)
     return {};
 }
 
+QString decode(QByteArrayView bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (const char b : bytes) {
+        const auto c = static_cast<unsigned char>(b);
+        char16_t u = c;
+        if (c >= 0x80 && c < 0xA0) {
+            u = kHigh[c - 0x80];
+            if (u == 0)
+                u = 0xFFFD;
+        } else {
+            switch (c) {
+            case 0xD0: u = 0x011E; break;
+            case 0xDD: u = 0x0130; break;
+            case 0xDE: u = 0x015E; break;
+            case 0xF0: u = 0x011F; break;
+            case 0xFD: u = 0x0131; break;
+            case 0xFE: u = 0x015F; break;
+            default: break;
+            }
+        }
+        text.append(QChar(u));
+    }
+    return text;
+}
+
 } // namespace kesif::cp1254

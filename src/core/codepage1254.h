@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -17,6 +18,9 @@ bool contains(char32_t c);
 // The first character of the text the code page cannot hold (a pair of
 // surrogates stays one character); empty when every character fits.
 QString firstUnstorable(QStringView text);
+
+// Text in the code page's bytes; a byte without a character becomes U+FFFD.
+QString decode(QByteArrayView bytes);
 
 } // namespace cp1254
 

@@ -15,20 +15,20 @@ QString freexlMessage(int code)
 {
     switch (code) {
     case FREEXL_FILE_NOT_FOUND:
-        return QStringLiteral("file not found or not readable");
+        return QStringLiteral("dosya bulunamadı ya da okunamıyor");
     case FREEXL_INSUFFICIENT_MEMORY:
-        return QStringLiteral("out of memory");
+        return QStringLiteral("bellek yetmedi");
     case FREEXL_INVALID_CFBF_HEADER:
     case FREEXL_CFBF_INVALID_SIGNATURE:
-        return QStringLiteral("not an Excel 97-2003 workbook");
+        return QStringLiteral("bir Excel 97-2003 çalışma kitabı değil");
     case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-        return QStringLiteral("the file holds no workbook");
+        return QStringLiteral("dosyada çalışma kitabı yok");
     case FREEXL_BIFF_ILLEGAL_SHEET_INDEX:
-        return QStringLiteral("no such worksheet");
+        return QStringLiteral("böyle bir çalışma sayfası yok");
     case FREEXL_CRAFTED_FILE:
-        return QStringLiteral("the file is damaged");
+        return QStringLiteral("dosya bozuk");
     default:
-        return QStringLiteral("the workbook cannot be read (FreeXL error %1)").arg(code);
+        return QStringLiteral("çalışma kitabı okunamadı (FreeXL hata kodu %1)").arg(code);
     }
 }
 
@@ -128,7 +128,7 @@ std::optional<XlsSheet> XlsReader::sheet(int index, QString* error) const
 {
     if (!m_handle) {
         if (error)
-            *error = QStringLiteral("No workbook is open");
+            *error = QStringLiteral("Açık çalışma kitabı yok");
         return std::nullopt;
     }
     if (index < 0 || index >= m_sheetNames.size()) {

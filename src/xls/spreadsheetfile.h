@@ -1,0 +1,29 @@
+#pragma once
+
+#include "xls/xlsreader.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace kesif::xls {
+
+// Reads the first sheet of a spreadsheet (.xls, .xlsx or .csv, told apart by
+// content) for the imports. The reading runs in a small separate program
+// (kesifstok-sheetreader, beside this one) with bounded memory and time, so a
+// damaged file that would bring a reader down ends only that process: the
+// caller gets "Dosya okunamadı: ..." and the program goes on.
+class SpreadsheetFile
+{
+public:
+    static constexpr int TimeoutMs = 120'000;
+
+    static std::optional<XlsSheet> readFirstSheet(const QString& path, QString* error = nullptr);
+
+    // The reader program; by default the one beside the running program (or
+    // in ../bin for binaries built elsewhere in the build tree).
+    static QString readerProgram();
+    static void setReaderProgram(const QString& path);
+};
+
+} // namespace kesif::xls
