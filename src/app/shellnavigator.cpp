@@ -1,6 +1,8 @@
 #include "app/shellnavigator.h"
 
 #include "app/tfrm_kolon_ayarla.h"
+#include "import/tfrm_islem_excel.h"
+#include "import/tfrm_stok_excel.h"
 #include "masterdata/lookupwindows.h"
 #include "masterdata/tfrm_cari_kart.h"
 #include "masterdata/tfrm_stok_kart.h"
@@ -56,6 +58,28 @@ void ShellNavigator::showStockMovements(const QString& stockCode, const QString&
     Q_UNUSED(stockCode);
     Q_UNUSED(stockName);
     Q_UNUSED(parent);
+}
+
+bool ShellNavigator::importStocks(QWidget* parent)
+{
+    TFrm_Stok_Excel window(m_context, parent);
+    ui::Dialogs::exec(&window);
+    return window.importedCount() > 0;
+}
+
+bool ShellNavigator::importAccounts(QWidget* parent)
+{
+    TFrm_Cari_Excel window(m_context, parent);
+    ui::Dialogs::exec(&window);
+    return window.importedCount() > 0;
+}
+
+void ShellNavigator::importLines(StockPickTarget target, QWidget* parent)
+{
+    TFrm_Islem_Excel::mode =
+        target == StockPickTarget::Estimate ? TFrm_Islem_Excel::Mode::Estimate : TFrm_Islem_Excel::Mode::Voucher;
+    TFrm_Islem_Excel window(m_context, parent);
+    ui::Dialogs::exec(&window);
 }
 
 } // namespace kesif

@@ -20,6 +20,9 @@ public:
     bool newAccount(QWidget* parent) override;
     void showWarehouseStatus(qint64 stockId, QWidget* parent) override;
     void showStockMovements(const QString& stockCode, const QString& stockName, QWidget* parent) override;
+    bool importStocks(QWidget* parent) override;
+    bool importAccounts(QWidget* parent) override;
+    void importLines(StockPickTarget target, QWidget* parent) override;
 
 private:
     AppContext& m_context;

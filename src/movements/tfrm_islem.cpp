@@ -274,6 +274,8 @@ QWidget* TFrm_Islem::buildGeneralPage()
     };
     m_teslimEdenBox = nameBox("cb_teslim_eden", "TESLIM_EDEN");
     m_teslimAlanBox = nameBox("cb_teslim_alan", "TESLIM_ALAN");
+    m_excelAktar = ui::commandButton(QStringLiteral("Excel'den Aktar"), "bt_excel_aktar", page,
+                                     [this] { bt_excel_aktarClick(); });
     m_urunKarti = ui::commandButton(QStringLiteral("Ürün Kartı İncele"), "bt_urun_karti", page);
     ui::onClick(m_urunKarti, [this] { bt_urun_kartiClick(); });
     auto* names = new QHBoxLayout;
@@ -281,6 +283,7 @@ QWidget* TFrm_Islem::buildGeneralPage()
     names->addWidget(m_teslimEdenBox, 1);
     names->addWidget(new QLabel(QStringLiteral("Teslim Alan :"), page));
     names->addWidget(m_teslimAlanBox, 1);
+    names->addWidget(m_excelAktar);
     names->addWidget(m_urunKarti);
 
     auto* layout = new QVBoxLayout(page);
@@ -400,7 +403,7 @@ void TFrm_Islem::FormShow()
     fillNameBox(m_teslimAlanBox, m_teslimAlan);
     // 2. View mode: nothing that writes.
     if (openMode == OpenMode::View) {
-        for (QWidget* w : {m_urunEkle, m_urunSil, m_barkodOkut, m_kaydet, m_yeni, m_seriNoOkut})
+        for (QWidget* w : {m_urunEkle, m_urunSil, m_barkodOkut, m_kaydet, m_yeni, m_excelAktar, m_seriNoOkut})
             w->setEnabled(false);
         for (QWidget* w : std::initializer_list<QWidget*>{m_evrakNo, m_cari, m_islemTipi, m_girisCikis, m_sarfYeri,
                                                           m_depo, m_teslimEdenBox, m_teslimAlanBox})
@@ -419,7 +422,7 @@ void TFrm_Islem::FormShow()
         for (QWidget* w : {static_cast<QWidget*>(m_cari), static_cast<QWidget*>(m_cariEkle),
                            static_cast<QWidget*>(m_girisCikis), static_cast<QWidget*>(m_sarfYeri),
                            static_cast<QWidget*>(m_sarfYeriEkle), static_cast<QWidget*>(m_urunEkle),
-                           static_cast<QWidget*>(m_barkodOkut)})
+                           static_cast<QWidget*>(m_barkodOkut), static_cast<QWidget*>(m_excelAktar)})
             w->setEnabled(false);
     }
     if (m_tarih->isEnabled())
@@ -754,6 +757,11 @@ void TFrm_Islem::bt_urun_silClick()
     // The line's serial numbers went with it.
     if (dm->Tbl_SeriNo->isOpen())
         dm->Tbl_SeriNo->reopen();
+}
+
+void TFrm_Islem::bt_excel_aktarClick()
+{
+    runLineWindow([this] { m_context.navigator->importLines(StockPickTarget::Voucher, this); });
 }
 
 void TFrm_Islem::bt_urun_kartiClick()
