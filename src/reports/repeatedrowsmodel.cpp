@@ -18,8 +18,8 @@ void RepeatedRowsModel::setSourceModel(QAbstractItemModel* source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     if (source) {
-        for (auto signal : {&QAbstractItemModel::modelReset, &QAbstractItemModel::layoutChanged})
-            connect(source, signal, this, &RepeatedRowsModel::rebuild);
+        connect(source, &QAbstractItemModel::modelReset, this, &RepeatedRowsModel::rebuild);
+        connect(source, &QAbstractItemModel::layoutChanged, this, &RepeatedRowsModel::rebuild);
         connect(source, &QAbstractItemModel::rowsInserted, this, &RepeatedRowsModel::rebuild);
         connect(source, &QAbstractItemModel::rowsRemoved, this, &RepeatedRowsModel::rebuild);
         connect(source, &QAbstractItemModel::dataChanged, this, &RepeatedRowsModel::rebuild);

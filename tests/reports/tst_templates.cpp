@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QImage>
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
@@ -103,6 +104,30 @@ class TestTemplates : public QObject
         return pages;
     }
 
+    // The barcodes of a label sheet (3 x 8 labels of 70 x 35 mm below an 8 mm
+    // margin), read label by label: a reader reports equal codes of one
+    // image only once.
+    QStringList labelCodes(const QString& pageImage) const
+    {
+        const QImage page(pageImage);
+        const double dots = page.width() / 210.0;  // per mm
+        QStringList cells;
+        for (int row = 0; row < 8; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                const QRect cell(qRound(col * 70 * dots), qRound((8 + row * 35) * dots), qRound(70 * dots),
+                                 qRound(35 * dots));
+                const QString file = m_out + QStringLiteral("/cell-%1-%2.png").arg(row).arg(col);
+                page.copy(cell).save(file);
+                cells << file;
+            }
+        }
+        QStringList codes = run(QStringLiteral("zbarimg"), QStringList{QStringLiteral("-q")} + cells)
+                                .split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& cell : std::as_const(cells))
+            QFile::remove(cell);
+        return codes;
+    }
+
     static void expectAll(const QString& text, const QStringList& expected)
     {
         for (const QString& e : expected)
@@ -180,7 +205,7 @@ private slots:
              "(102, 101, 'DB-10', '8690123456796', 'Plastik Dübel 10 mm (100''lü)', 'Kutu', 1234.5, 1499.99)");
         exec("insert into stok (id, stok_kodu, barkod, stok_adi, birim, alis_fiyat, satis_fiyat) values "
              "(103, 'KB-NYA-25', '8699988776650', 'NYA Kablo 2,5 mm² Kırmızı - Uzun Adıyla Satıra Sığmayan Ürün', "
-             "'Metre', 8.75, 11.4)");
+             "'Metre', 8.8, 11.4)");
         exec("insert into stok (id, stok_kodu, barkod, stok_adi, birim, alis_fiyat, satis_fiyat) values "
              "(104, 'MT-DRL', '8691112223337', 'Akülü Matkap 18V', 'Adet', 3250, 3999)");
         // Voucher 1: an entry in January; voucher 2: the exit the window prints.
@@ -190,6 +215,10 @@ private slots:
              "(1, 1, 101, 200, 42.5, 1, 101)");
         exec("insert into islem_satir (id, islem_id, stok_id, miktar, fiyat, giris_cikis, depo_id) values "
              "(2, 1, 104, 5, 3250, 1, 101)");
+        exec("insert into islem_satir (id, islem_id, stok_id, miktar, fiyat, giris_cikis, depo_id) values "
+             "(7, 1, 102, 10, 1234.5, 1, 101)");
+        exec("insert into islem_satir (id, islem_id, stok_id, miktar, fiyat, giris_cikis, depo_id) values "
+             "(8, 1, 103, 500, 8.8, 1, 101)");
         exec("insert into islem (id, giris_cikis, islem_tipi_id, cari_id, tarih, saat, evrak_no, depo_id, sarf_id, "
              "teslim_eden, teslim_alan, teslim_sekli, teslim_yeri, gonderim_tarihi, teslim_tarihi, notlar) values "
              "(2, 2, 101, 101, '2026-01-15', '14:35:00', 'ÇF-2026/0042', 101, 101, 'Mehmet Yılmaz', 'Ayşe Kaya', "
@@ -205,17 +234,18 @@ private slots:
         // Serial numbers of the drill: in with voucher 1, two of them out with voucher 2.
         for (int i = 1; i <= 5; ++i) {
             m_shell->companyExec(QStringLiteral("insert into serino (id, stok_id, serino, giris_cikis, parti_no, "
-                                                "stok_giris, cikis, fis_id, miad) values (:id, 104, :no, 1, "
-                                                "'P-2025-11', 2, :c, 1, '2028-12-31')"),
+                                                "stok_giris, fis_id, miad) values (:id, 104, :no, 1, "
+                                                "'P-2025-11', 2, 1, '2028-12-31')"),
                                  {{QStringLiteral("id"), i},
-                                  {QStringLiteral("no"), QStringLiteral("DRL18V-00%1").arg(40 + i)},
-                                  {QStringLiteral("c"), i <= 2 ? 1 : 0}});
+                                  {QStringLiteral("no"), QStringLiteral("DRL18V-00%1").arg(40 + i)}});
         }
         for (int i = 1; i <= 2; ++i) {
             m_shell->companyExec(QStringLiteral("insert into serino (id, stok_id, serino, giris_cikis, parti_no, "
                                                 "stok_cikis, fis_id, aciklama) values (:id, 104, :no, 2, "
                                                 "'P-2025-11', 6, 2, 'Garanti belgesi teslim edildi')"),
                                  {{QStringLiteral("id"), 10 + i}, {QStringLiteral("no"), QStringLiteral("DRL18V-00%1").arg(40 + i)}});
+            m_shell->companyExec(QStringLiteral("update serino set cikis = 1, cikis_id = :out where id = :id"),
+                                 {{QStringLiteral("id"), i}, {QStringLiteral("out"), 10 + i}});
         }
     }
 
@@ -249,7 +279,7 @@ private slots:
                          QStringLiteral("Öztürk İnşaat Taahhüt A.Ş."), QStringLiteral("Merkez Depo"),
                          QStringLiteral("Çinko Kaplı Sunta Vidası 4x40 mm"), QStringLiteral("1.499,99"),
                          QStringLiteral("125,5"), QStringLiteral("1.430,70"), QStringLiteral("GENEL TOPLAM"),
-                         QStringLiteral("14.220,67"), QStringLiteral("Teslim Eden"), QStringLiteral("Mehmet Yılmaz"),
+                         QStringLiteral("14.623,47"), QStringLiteral("Teslim Eden"), QStringLiteral("Mehmet Yılmaz"),
                          QStringLiteral("Teslim Alan"), QStringLiteral("Ayşe Kaya"), QStringLiteral("Sayfa 1 / 1")});
         QVERIFY2(!text.contains(QStringLiteral("AF-2026/0007")), qPrintable(text));
         pageImages(60);
@@ -301,7 +331,7 @@ private slots:
         exportPreviews(QStringLiteral("2"));
         QVERIFY(rapor->print(rapor->reportFile(QStringLiteral("2.lrxml"))));
         const QString text = pdfText();
-        expectAll(text, {QStringLiteral("GİRİŞ"), QStringLiteral("AF-2026/0007"), QStringLiteral("DRL18V-0045"),
+        expectAll(text, {QStringLiteral("GİRİŞ SERİ NUMARALARI"), QStringLiteral("AF-2026/0007"), QStringLiteral("DRL18V-0045"),
                          QStringLiteral("31.12.2028"), QStringLiteral("Stokta"), QStringLiteral("Çıktı"),
                          QStringLiteral("Seri Numarası Sayısı: 5")});
         pageImages(60);
@@ -344,7 +374,7 @@ private slots:
                    "order by islem.tarih, islem.saat, stok.stok_kodu, stok.stok_adi")
             << QStringList{QStringLiteral("ÜRÜN HAREKET LİSTESİ"), QStringLiteral("Akülü Matkap 18V"),
                            QStringLiteral("16.250,00"), QStringLiteral("1.430,70"), QStringLiteral("TOPLAM"),
-                           QStringLiteral("205"), QStringLiteral("142,5")};
+                           QStringLiteral("715"), QStringLiteral("142,5")};
         QTest::newRow("inventory")
             << QStringLiteral("Stok") << int(Flag::Inventory)
             << QStringLiteral(
@@ -361,8 +391,8 @@ private slots:
                    "stok.stok_adi, stok.barkod, stok.alis_fiyat, stok.satis_fiyat, stok.birim, stok.minimum, "
                    "stok.maksimum, stok.raf order by stok.stok_kodu, stok.stok_adi")
             << QStringList{QStringLiteral("ÜRÜN DURUM RAPORU"), QStringLiteral("Bağlantı Elemanları"),
-                           QStringLiteral("Plastik Dübel 10 mm (100'lü)"), QStringLiteral("-125,5"),
-                           QStringLiteral("7.905,00"), QStringLiteral("9.750,00"), QStringLiteral("TOPLAM")};
+                           QStringLiteral("Plastik Dübel 10 mm (100'lü)"), QStringLiteral("374,5"),
+                           QStringLiteral("7.990,00"), QStringLiteral("9.750,00"), QStringLiteral("29.677,10")};
     }
 
     void lists()
@@ -456,9 +486,8 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("Matkap")));
         const QStringList pages = pageImages(300);
         QCOMPARE(pages.size(), 1);
-        const QString codes = run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), pages.first()});
-        QCOMPARE(codes.count(QStringLiteral("EAN-13:8690123456789")), 3);
-        QCOMPARE(codes.count(QStringLiteral("EAN-13:")), 3);
+        const QStringList codes = labelCodes(pages.first());
+        QCOMPARE(codes, QStringList(3, QStringLiteral("EAN-13:8690123456789")));
         pageImages(60);
         dm().Tbl_Barkod->close();
     }
@@ -477,8 +506,7 @@ private slots:
                  QStringList{m_shell->programFolder() + QStringLiteral("/Rapor/Barkod/Barkod1.lrxml")});
         const QStringList pages = pageImages(300);
         QCOMPARE(pages.size(), 1);
-        QStringList codes = run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), pages.first()})
-                                .split(u'\n', Qt::SkipEmptyParts);
+        QStringList codes = labelCodes(pages.first());
         codes.sort();
         QCOMPARE(codes, (QStringList{QStringLiteral("EAN-13:8690123456789"), QStringLiteral("EAN-13:8690123456796"),
                                      QStringLiteral("EAN-13:8691112223337"), QStringLiteral("EAN-13:8699988776650")}));
