@@ -130,6 +130,8 @@ class TestTemplates : public QObject
 
     static void expectAll(const QString& text, const QStringList& expected)
     {
+        // No script or field error of the engine in place of a value.
+        QVERIFY2(!text.contains(QStringLiteral("Error")) && !text.contains(QStringLiteral("not found")), qPrintable(text));
         for (const QString& e : expected)
             QVERIFY2(text.contains(e), qPrintable(e + QStringLiteral(" not in:\n") + text));
     }
@@ -186,6 +188,14 @@ private slots:
             QDir().mkpath(QFileInfo(target).path());
             QVERIFY(QFile::copy(source, target));
             ++copied;
+            // Under CTest the build's program folder holds the same copies.
+            if (const QString bin = qEnvironmentVariable("KESIF_BIN_DIR"); !bin.isEmpty()) {
+                QFile built(bin + QStringLiteral("/Rapor/") + QDir(kTemplates).relativeFilePath(source));
+                QFile shipped(source);
+                QVERIFY2(built.open(QIODevice::ReadOnly) && shipped.open(QIODevice::ReadOnly),
+                         qPrintable(built.fileName()));
+                QVERIFY2(built.readAll() == shipped.readAll(), qPrintable(built.fileName()));
+            }
         }
         QCOMPARE(copied, 8);
 
@@ -208,9 +218,10 @@ private slots:
              "'Metre', 8.8, 11.4)");
         exec("insert into stok (id, stok_kodu, barkod, stok_adi, birim, alis_fiyat, satis_fiyat) values "
              "(104, 'MT-DRL', '8691112223337', 'Akülü Matkap 18V', 'Adet', 3250, 3999)");
-        // Voucher 1: an entry in January; voucher 2: the exit the window prints.
+        // Voucher 1: an entry in January without a time; voucher 2: the exit the
+        // window prints.
         exec("insert into islem (id, giris_cikis, islem_tipi_id, cari_id, tarih, saat, evrak_no, depo_id) values "
-             "(1, 1, 102, 102, '2026-01-05', '09:10:00', 'AF-2026/0007', 101)");
+             "(1, 1, 102, 102, '2026-01-05', null, 'AF-2026/0007', 101)");
         exec("insert into islem_satir (id, islem_id, stok_id, miktar, fiyat, giris_cikis, depo_id) values "
              "(1, 1, 101, 200, 42.5, 1, 101)");
         exec("insert into islem_satir (id, islem_id, stok_id, miktar, fiyat, giris_cikis, depo_id) values "
@@ -219,10 +230,13 @@ private slots:
              "(7, 1, 102, 10, 1234.5, 1, 101)");
         exec("insert into islem_satir (id, islem_id, stok_id, miktar, fiyat, giris_cikis, depo_id) values "
              "(8, 1, 103, 500, 8.8, 1, 101)");
-        exec("insert into islem (id, giris_cikis, islem_tipi_id, cari_id, tarih, saat, evrak_no, depo_id, sarf_id, "
-             "teslim_eden, teslim_alan, teslim_sekli, teslim_yeri, gonderim_tarihi, teslim_tarihi, notlar) values "
-             "(2, 2, 101, 101, '2026-01-15', '14:35:00', 'ÇF-2026/0042', 101, 101, 'Mehmet Yılmaz', 'Ayşe Kaya', "
-             "'Firma aracı ile', 'Çayyolu Şantiyesi B Blok', '2026-01-15', '2026-01-16', 'Faturası ayrıca kesilecektir.')");
+        // Its delivery place is typed on two lines (as a Windows box stores
+        // them) and holds a backslash: templates print texts as they are.
+        m_shell->companyExec(QStringLiteral("insert into islem (id, giris_cikis, islem_tipi_id, cari_id, tarih, saat, evrak_no, depo_id, sarf_id, "
+                                            "teslim_eden, teslim_alan, teslim_sekli, teslim_yeri, gonderim_tarihi, teslim_tarihi, notlar) values "
+                                            "(2, 2, 101, 101, '2026-01-15', '14:35:00', 'ÇF-2026/0042', 101, 101, 'Mehmet Yılmaz', 'Ayşe Kaya', "
+                                            "'Firma aracı ile', :yer, '2026-01-15', '2026-01-16', 'Faturası ayrıca kesilecektir.')"),
+                             {{QStringLiteral("yer"), QStringLiteral("Çayyolu Şantiyesi B Blok\r\nKapı 2 \\ Depo girişi")}});
         exec("insert into islem_satir (id, islem_id, stok_id, miktar, fiyat, giris_cikis, depo_id, sarf_id) values "
              "(3, 2, 101, 12, 57.9, 2, 101, 101)");
         exec("insert into islem_satir (id, islem_id, stok_id, miktar, fiyat, giris_cikis, depo_id, sarf_id) values "
@@ -280,7 +294,8 @@ private slots:
                          QStringLiteral("Çinko Kaplı Sunta Vidası 4x40 mm"), QStringLiteral("1.499,99"),
                          QStringLiteral("125,5"), QStringLiteral("1.430,70"), QStringLiteral("GENEL TOPLAM"),
                          QStringLiteral("14.623,47"), QStringLiteral("Teslim Eden"), QStringLiteral("Mehmet Yılmaz"),
-                         QStringLiteral("Teslim Alan"), QStringLiteral("Ayşe Kaya"), QStringLiteral("Sayfa 1 / 1")});
+                         QStringLiteral("Teslim Alan"), QStringLiteral("Ayşe Kaya"), QStringLiteral("Sayfa 1 / 1"),
+                         QStringLiteral("Teslim Yeri: Çayyolu Şantiyesi B Blok"), QStringLiteral("Kapı 2 \\ Depo girişi")});
         QVERIFY2(!text.contains(QStringLiteral("AF-2026/0007")), qPrintable(text));
         pageImages(60);
         window->bt_iptalClick();
@@ -416,6 +431,34 @@ private slots:
                          QStringLiteral("01.01.2026 - 31.01.2026"), QStringLiteral("Sayfa 1 / 1")});
         pageImages(60);
         rapor->setFlagCriteria(Flag(flag), nullptr);
+    }
+
+    // A list longer than a page: every page has the company, the title, the
+    // column headings and "Sayfa n / N"; the count is at the end.
+    void longListPages()
+    {
+        auto rows = list(QStringLiteral(
+            "SELECT islem.*, islem_tipi.islem_tipi, depo.depo_adi, cari.unvani from islem "
+            "left outer join islem_tipi on (islem.islem_tipi_id = islem_tipi.id) "
+            "left outer join depo on (islem.depo_id = depo.id) "
+            "left outer join cari on (islem.cari_id = cari.id) "
+            "cross join (select first 40 rdb$type from rdb$types) kopya order by islem.tarih, islem.id"));
+        TFrm_DataModule_Rapor* rapor = m_shell->rapor.get();
+        rapor->bind(QStringLiteral("Fr_Firma"), m_shell->firma.Tbl_Firmalar);
+        rapor->bind(QStringLiteral("Fr_Rapor_Ust"), rows.get());
+        exportPreviews(QStringLiteral("StokFis-uzun"));
+        QVERIFY(rapor->print(rapor->reportFile(QStringLiteral("StokFis.lrxml"))));
+        const QString text = pdfText();
+        const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+        const int count = int(pages.size());
+        QVERIFY2(count > 1, qPrintable(text));
+        for (int i = 0; i < count; ++i) {
+            expectAll(pages[i], {QStringLiteral("Yıldız Yapı Malzemeleri"), QStringLiteral("ÜRÜN GİRİŞ / ÇIKIŞ LİSTESİ"),
+                                 QStringLiteral("Evrak Tarihi"),
+                                 QStringLiteral("Sayfa %1 / %2").arg(i + 1).arg(count)});
+        }
+        expectAll(pages.last(), {QStringLiteral("Fiş Sayısı: 80")});
+        QCOMPARE(text.count(QStringLiteral("ÇF-2026/0042")), 40);
     }
 
     // Fr_FU_Adet: each row as often as its BASIM_ADEDI says.
