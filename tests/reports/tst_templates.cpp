@@ -8,6 +8,7 @@
 #include "movements/tfrm_islem.h"
 #include "reports/repeatedrowsmodel.h"
 #include "reports/reportmodel.h"
+#include "reporttemplates.h"
 #include "shellfixture.h"
 
 #include <LimeReport>
@@ -41,17 +42,14 @@ QString run(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// A criteria record of a list window with its from and to dates.
-std::unique_ptr<db::MemTable> criteria(const QDate& from, const QDate& to)
+// The voucher list's statement, its rows repeated by a cross join when given.
+QString voucherList(const QString& repeat = {})
 {
-    QVector<db::FieldInfo> fields(2);
-    fields[0].name = QStringLiteral("FTARIH");
-    fields[1].name = QStringLiteral("ETARIH");
-    fields[0].type = fields[1].type = db::FieldType::Date;
-    auto table = std::make_unique<db::MemTable>(fields);
-    table->setValue(0, from);
-    table->setValue(1, to);
-    return table;
+    return QStringLiteral("SELECT islem.*, islem_tipi.islem_tipi, depo.depo_adi, cari.unvani from islem "
+                          "left outer join islem_tipi on (islem.islem_tipi_id = islem_tipi.id) "
+                          "left outer join depo on (islem.depo_id = depo.id) "
+                          "left outer join cari on (islem.cari_id = cari.id) ")
+        + repeat + QStringLiteral(" order by islem.tarih, islem.id");
 }
 
 } // namespace
@@ -364,10 +362,7 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("voucher list")
             << QStringLiteral("StokFis") << int(Flag::VoucherList)
-            << QStringLiteral("SELECT islem.*, islem_tipi.islem_tipi, depo.depo_adi, cari.unvani from islem "
-                              "left outer join islem_tipi on (islem.islem_tipi_id = islem_tipi.id) "
-                              "left outer join depo on (islem.depo_id = depo.id) "
-                              "left outer join cari on (islem.cari_id = cari.id) order by islem.tarih, islem.id")
+            << voucherList()
             << QStringList{QStringLiteral("ÜRÜN GİRİŞ / ÇIKIŞ LİSTESİ"), QStringLiteral("AF-2026/0007"),
                            QStringLiteral("ÇF-2026/0042"), QStringLiteral("Güneş Elektrik Malzemeleri"),
                            QStringLiteral("Ürün Giriş"), QStringLiteral("Ürün Çıkış"), QStringLiteral("Fiş Sayısı: 2")};
@@ -417,7 +412,7 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QStringList, expected);
         auto rows = list(sql);
-        auto dates = criteria(QDate(2026, 1, 1), QDate(2026, 1, 31));
+        auto dates = listCriteria(QDate(2026, 1, 1), QDate(2026, 1, 31));
         TFrm_DataModule_Rapor* rapor = m_shell->rapor.get();
         rapor->setReportFlag(Flag(flag), true);
         rapor->setFlagCriteria(Flag(flag), dates.get());
@@ -437,12 +432,7 @@ private slots:
     // column headings and "Sayfa n / N"; the count is at the end.
     void longListPages()
     {
-        auto rows = list(QStringLiteral(
-            "SELECT islem.*, islem_tipi.islem_tipi, depo.depo_adi, cari.unvani from islem "
-            "left outer join islem_tipi on (islem.islem_tipi_id = islem_tipi.id) "
-            "left outer join depo on (islem.depo_id = depo.id) "
-            "left outer join cari on (islem.cari_id = cari.id) "
-            "cross join (select first 40 rdb$type from rdb$types) kopya order by islem.tarih, islem.id"));
+        auto rows = list(voucherList(QStringLiteral("cross join (select first 40 rdb$type from rdb$types) kopya")));
         TFrm_DataModule_Rapor* rapor = m_shell->rapor.get();
         rapor->bind(QStringLiteral("Fr_Firma"), m_shell->firma.Tbl_Firmalar);
         rapor->bind(QStringLiteral("Fr_Rapor_Ust"), rows.get());
