@@ -240,7 +240,7 @@ private slots:
         exec("insert into islem_satir (id, islem_id, stok_id, miktar, fiyat, giris_cikis, depo_id, sarf_id) values "
              "(4, 2, 102, 3, 1499.99, 2, 101, 101)");
         exec("insert into islem_satir (id, islem_id, stok_id, miktar, fiyat, giris_cikis, depo_id, sarf_id) values "
-             "(5, 2, 103, 125.5, 11.4, 2, 101, 101)");
+             "(5, 2, 103, 125.5, 11.425, 2, 101, 101)");
         exec("insert into islem_satir (id, islem_id, stok_id, miktar, fiyat, giris_cikis, depo_id, sarf_id) values "
              "(6, 2, 104, 2, 3999, 2, 102, 101)");
         // Serial numbers of the drill: in with voucher 1, two of them out with voucher 2.
@@ -290,8 +290,8 @@ private slots:
                          QStringLiteral("15.01.2026"), QStringLiteral("14:35"), QStringLiteral("Ürün Çıkış"),
                          QStringLiteral("Öztürk İnşaat Taahhüt A.Ş."), QStringLiteral("Merkez Depo"),
                          QStringLiteral("Çinko Kaplı Sunta Vidası 4x40 mm"), QStringLiteral("1.499,99"),
-                         QStringLiteral("125,5"), QStringLiteral("1.430,70"), QStringLiteral("GENEL TOPLAM"),
-                         QStringLiteral("14.623,47"), QStringLiteral("Teslim Eden"), QStringLiteral("Mehmet Yılmaz"),
+                         QStringLiteral("125,5"), QStringLiteral("11,425"), QStringLiteral("1.433,84"), QStringLiteral("GENEL TOPLAM"),
+                         QStringLiteral("14.626,61"), QStringLiteral("Teslim Eden"), QStringLiteral("Mehmet Yılmaz"),
                          QStringLiteral("Teslim Alan"), QStringLiteral("Ayşe Kaya"), QStringLiteral("Sayfa 1 / 1"),
                          QStringLiteral("Teslim Yeri: Çayyolu Şantiyesi B Blok"), QStringLiteral("Kapı 2 \\ Depo girişi")});
         QVERIFY2(!text.contains(QStringLiteral("AF-2026/0007")), qPrintable(text));
@@ -383,7 +383,7 @@ private slots:
                    "left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) "
                    "order by islem.tarih, islem.saat, stok.stok_kodu, stok.stok_adi")
             << QStringList{QStringLiteral("ÜRÜN HAREKET LİSTESİ"), QStringLiteral("Akülü Matkap 18V"),
-                           QStringLiteral("16.250,00"), QStringLiteral("1.430,70"), QStringLiteral("TOPLAM"),
+                           QStringLiteral("16.250,00"), QStringLiteral("1.433,84"), QStringLiteral("TOPLAM"),
                            QStringLiteral("715"), QStringLiteral("142,5")};
         QTest::newRow("inventory")
             << QStringLiteral("Stok") << int(Flag::Inventory)
