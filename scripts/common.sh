@@ -17,6 +17,8 @@ PACKAGES=(
   qt6-l10n-tools
   # report tests read their PDFs back as text, Turkish letters included
   poppler-utils fonts-dejavu-core
+  # the label template tests read the printed barcodes back
+  zbar-tools
 )
 
 as_root() {
