@@ -205,11 +205,23 @@ SelectStatement byKey(const InventoryFilters& f, Grouping grouping, Selection se
     };
 
     // Lines without a key first; without line filters the stocks that never
-    // moved come with them, as empty groups.
-    const QString neverMoved = f.lines.isEmpty()
+    // moved come with them, as empty groups, unless the selection leaves out
+    // an on hand of 0. Without such stocks and lines the group is skipped
+    // at once instead of walking every stock.
+    const bool zeroPasses = selection != Selection::OnHand && selection != Selection::Negative;
+    const QString neverMoved = f.lines.isEmpty() && zeroPasses
                                    ? QStringLiteral("not exists (select 1 from islem_satir x where x.stok_id = stok.id)")
                                    : QString();
     sql += name + QStringLiteral(" = null; ");
+    if (neverMoved.isEmpty()) {
+        sql += QStringLiteral("if (exists (select 1 from islem_satir s");
+        if (f.needsVoucher)
+            sql += QStringLiteral(" left outer join islem i on (s.islem_id = i.id)");
+        sql += QStringLiteral(" where %1 is null").arg(key);
+        for (const QString& c : f.lines)
+            sql += QStringLiteral(" and ") + c;
+        sql += QStringLiteral(")) then ");
+    }
     sql += groupRows(key + QStringLiteral(" is null"), neverMoved);
     sql += nextKey(QStringLiteral("is not null"));
     sql += QStringLiteral("while (k is not null) do begin ");
