@@ -223,6 +223,32 @@ private slots:
         QCOMPARE(rows(window), expected);
     }
 
+    // A Turkish letter typed in lower case finds the upper-case name in
+    // every grouping (the shared upper-casing rule of the lists).
+    void turkishLetterInEveryGrouping_data()
+    {
+        QTest::addColumn<int>("grup");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("stock") << 1 << "C_2:-3";
+        QTest::newRow("warehouse") << 2 << "Şube/C_2:-3";
+        QTest::newRow("place") << 3 << "-/C_2:-3";
+    }
+    void turkishLetterInEveryGrouping()
+    {
+        QFETCH(int, grup);
+        QFETCH(QString, expected);
+        m_shell->companyExec(QStringLiteral("update stok set stok_adi = 'DÜBEL' where id = 4"));
+        TFrm_Envanter window(m_shell->context);
+        window.show();
+        choose(window, grup, 0);
+        auto* name = box<QLineEdit>(window, "ed_urun_adi");
+        name->setFocus();
+        typeText(name, QStringLiteral("dü"));
+        clickButton(&window, "bt_sorgula");
+        const QString group = grup == 2 ? QStringLiteral("DEPO_ADI") : grup == 3 ? QStringLiteral("SARFYERI") : QString();
+        QCOMPARE(rows(window, group), QStringList{expected});
+    }
+
     // Nothing before a query nor on an empty result; else the focused stock.
     void productMovements()
     {
