@@ -113,6 +113,9 @@ QString stockWhere(const InventoryFilters& f, const QString& groupCondition, Sel
 const char* const kStockFrom =
     " from stok left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) ";
 const char* const kStockOrder = " order by stok.stok_kodu, stok.stok_adi";
+const char* const kInto =
+    " into :PR_NAME, :STOK_KODU, :URETICI_KODU, :MARKA, :MODEL, :STOK_ADI, :ALIS_FIYAT, :SATIS_FIYAT, :BIRIM, "
+    ":BARKOD, :RAF, :\"MINIMUM\", :GMEVCUT, :TGIRIS, :TCIKIS, :MEVCUT, :IHTIYAC do suspend; ";
 
 SelectStatement byStock(const InventoryFilters& f, Selection selection)
 {
@@ -187,10 +190,7 @@ SelectStatement byKey(const InventoryFilters& f, Grouping grouping, Selection se
         return QStringLiteral("for select stok_grup.pr_name, %1, %2, %3")
                    .arg(QString::fromLatin1(kStockColumns), QString::fromLatin1(kOverallOnHand), sums(lines))
             + QString::fromLatin1(kStockFrom) + stockWhere(f, group, selection, lines)
-            + QString::fromLatin1(kStockOrder)
-            + QStringLiteral(" into :PR_NAME, :STOK_KODU, :URETICI_KODU, :MARKA, :MODEL, :STOK_ADI, :ALIS_FIYAT, "
-                             ":SATIS_FIYAT, :BIRIM, :BARKOD, :RAF, :\"MINIMUM\", :GMEVCUT, :TGIRIS, :TCIKIS, "
-                             ":MEVCUT, :IHTIYAC do suspend; ");
+            + QString::fromLatin1(kStockOrder) + QString::fromLatin1(kInto);
     };
     // The lines of the next key after k (the first with k empty).
     const auto nextKey = [&](const QString& after) {
@@ -206,23 +206,38 @@ SelectStatement byKey(const InventoryFilters& f, Grouping grouping, Selection se
 
     // Lines without a key first; without line filters the stocks that never
     // moved come with them, as empty groups, unless the selection leaves out
-    // an on hand of 0. Without such stocks and lines the group is skipped
-    // at once instead of walking every stock.
+    // an on hand of 0. Without lines without a key only those stocks can be
+    // in the group: their on hand is 0, so the selection is a test of the
+    // stock's own columns, made before its lines are looked at, and without
+    // them either the group is skipped at once.
     const bool zeroPasses = selection != Selection::OnHand && selection != Selection::Negative;
     const QString neverMoved = f.lines.isEmpty() && zeroPasses
                                    ? QStringLiteral("not exists (select 1 from islem_satir x where x.stok_id = stok.id)")
                                    : QString();
+    QString keyless = QStringLiteral("exists (select 1 from islem_satir s");
+    if (f.needsVoucher)
+        keyless += QStringLiteral(" left outer join islem i on (s.islem_id = i.id)");
+    keyless += QStringLiteral(" where %1 is null").arg(key);
+    for (const QString& c : f.lines)
+        keyless += QStringLiteral(" and ") + c;
+    keyless += QLatin1Char(')');
     sql += name + QStringLiteral(" = null; ");
-    if (neverMoved.isEmpty()) {
-        sql += QStringLiteral("if (exists (select 1 from islem_satir s");
-        if (f.needsVoucher)
-            sql += QStringLiteral(" left outer join islem i on (s.islem_id = i.id)");
-        sql += QStringLiteral(" where %1 is null").arg(key);
-        for (const QString& c : f.lines)
-            sql += QStringLiteral(" and ") + c;
-        sql += QStringLiteral(")) then ");
-    }
+    sql += QStringLiteral("if (") + keyless + QStringLiteral(") then begin ");
     sql += groupRows(key + QStringLiteral(" is null"), neverMoved);
+    sql += QStringLiteral("end ");
+    if (!neverMoved.isEmpty()) {
+        QStringList where = f.stock;
+        if (selection == Selection::AtMinimum)
+            where << QStringLiteral("0 <= stok.minimum");
+        else if (selection == Selection::AtMaximum)
+            where << QStringLiteral("0 >= stok.maksimum");
+        where << neverMoved;
+        const QString lines = linesOfStock(f, key + QStringLiteral(" is null"));
+        sql += QStringLiteral("else begin for select stok_grup.pr_name, %1, %2, %3")
+                   .arg(QString::fromLatin1(kStockColumns), QString::fromLatin1(kOverallOnHand), sums(lines))
+               + QString::fromLatin1(kStockFrom) + QStringLiteral(" where ") + where.join(QStringLiteral(" and "))
+               + QString::fromLatin1(kStockOrder) + QString::fromLatin1(kInto) + QStringLiteral("end ");
+    }
     sql += nextKey(QStringLiteral("is not null"));
     sql += QStringLiteral("while (k is not null) do begin ");
     sql += name + QStringLiteral(" = ") + nameOf + QStringLiteral("; ");

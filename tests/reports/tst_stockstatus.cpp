@@ -262,10 +262,54 @@ class TestStockStatus : public QObject
         line(999, 1, {7, 8, 2, 1});
     }
 
+    // Runs in m_tr when a test set one (to see its uncommitted changes).
     QList<Row> run(const QString& sql, const QHash<QString, QVariant>& params = {})
     {
+        if (m_tr)
+            return readAll(m_shell->dm.IBDatabase, m_tr, sql, params);
         db::Transaction tr(m_shell->dm.IBDatabase);
         return readAll(m_shell->dm.IBDatabase, &tr, sql, params);
+    }
+    db::Transaction* m_tr = nullptr;
+
+    void compareInventory(const Filters& filters)
+    {
+        db::MemTable criteria(stockstatus::inventoryCriteriaFields());
+        criteria.open();
+        criteria.edit();
+        const auto set = [&](const char* field, const QVariant& v) {
+            if (!v.isNull() && !(v.typeId() == QMetaType::QString && v.toString().isEmpty())
+                && !(v.typeId() == QMetaType::QDate && !v.toDate().isValid()))
+                criteria.setValue(QString::fromLatin1(field), v);
+        };
+        set("urun_kodu", filters.urun_kodu);
+        set("barkod", filters.barkod);
+        set("urun_adi", filters.urun_adi);
+        set("raf", filters.raf);
+        set("urun_grup", filters.urun_grup);
+        set("cari_id", filters.cari_id);
+        set("depo_id", filters.depo_id);
+        set("sarf_id", filters.sarf_id);
+        set("ftarih", filters.ftarih);
+        set("etarih", filters.etarih);
+        for (int grup = 1; grup <= 3; ++grup) {
+            for (int diger = 0; diger <= 5; ++diger) {
+                criteria.setValue(QStringLiteral("grup"), grup);
+                criteria.setValue(QStringLiteral("diger"), diger);
+                const SelectStatement fast = stockstatus::inventoryStatement(criteria);
+                const QList<Row> expected = run(referenceInventory(filters, grup, diger));
+                const QList<Row> got = run(fast.sql, fast.params);
+                const QString key = grup == 2 ? QStringLiteral("DEPO_ADI") : QStringLiteral("SARFYERI");
+                compareInOrder(expected, got, [&](const Row& r) {
+                    return (grup == 1 ? QString() : r.value(key)) + QLatin1Char('|') + r.value(QStringLiteral("STOK_KODU"))
+                           + QLatin1Char('|') + r.value(QStringLiteral("STOK_ADI"));
+                });
+                if (QTest::currentTestFailed()) {
+                    qWarning() << "grouping" << grup << "selection" << diger;
+                    return;
+                }
+            }
+        }
     }
 
 private slots:
@@ -315,42 +359,23 @@ private slots:
     void inventory()
     {
         QFETCH(Filters, filters);
-        db::MemTable criteria(stockstatus::inventoryCriteriaFields());
-        criteria.open();
-        criteria.edit();
-        const auto set = [&](const char* field, const QVariant& v) {
-            if (!v.isNull() && !(v.typeId() == QMetaType::QString && v.toString().isEmpty())
-                && !(v.typeId() == QMetaType::QDate && !v.toDate().isValid()))
-                criteria.setValue(QString::fromLatin1(field), v);
-        };
-        set("urun_kodu", filters.urun_kodu);
-        set("barkod", filters.barkod);
-        set("urun_adi", filters.urun_adi);
-        set("raf", filters.raf);
-        set("urun_grup", filters.urun_grup);
-        set("cari_id", filters.cari_id);
-        set("depo_id", filters.depo_id);
-        set("sarf_id", filters.sarf_id);
-        set("ftarih", filters.ftarih);
-        set("etarih", filters.etarih);
-        for (int grup = 1; grup <= 3; ++grup) {
-            for (int diger = 0; diger <= 5; ++diger) {
-                criteria.setValue(QStringLiteral("grup"), grup);
-                criteria.setValue(QStringLiteral("diger"), diger);
-                const SelectStatement fast = stockstatus::inventoryStatement(criteria);
-                const QList<Row> expected = run(referenceInventory(filters, grup, diger));
-                const QList<Row> got = run(fast.sql, fast.params);
-                const QString key = grup == 2 ? QStringLiteral("DEPO_ADI") : QStringLiteral("SARFYERI");
-                compareInOrder(expected, got, [&](const Row& r) {
-                    return (grup == 1 ? QString() : r.value(key)) + QLatin1Char('|') + r.value(QStringLiteral("STOK_KODU"))
-                           + QLatin1Char('|') + r.value(QStringLiteral("STOK_ADI"));
-                });
-                if (QTest::currentTestFailed()) {
-                    qWarning() << "grouping" << grup << "selection" << diger;
-                    return;
-                }
-            }
-        }
+        compareInventory(filters);
+    }
+
+    // With no line lacking a warehouse or a consumption place only the
+    // stocks that never moved make the first group.
+    void inventoryWithoutKeylessLines()
+    {
+        db::Transaction tr(m_shell->dm.IBDatabase);
+        db::Query::exec(m_shell->dm.IBDatabase, &tr,
+                        QStringLiteral("delete from islem_satir where depo_id is null or sarf_id is null"));
+        m_tr = &tr;
+        compareInventory({});
+        Filters code;
+        code.urun_kodu = QStringLiteral("0");
+        compareInventory(code);
+        m_tr = nullptr;
+        tr.rollback();
     }
 
     // The fixture reaches the cases the comparison is about.
