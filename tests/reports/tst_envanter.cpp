@@ -249,6 +249,32 @@ private slots:
         QCOMPARE(rows(window, group), QStringList{expected});
     }
 
+    // The result is read as the grid needs it, not all at once.
+    void readsOnDemand_data()
+    {
+        QTest::addColumn<int>("grup");
+        QTest::newRow("stock") << 1;
+        QTest::newRow("warehouse") << 2;
+        QTest::newRow("place") << 3;
+    }
+    void readsOnDemand()
+    {
+        QFETCH(int, grup);
+        m_shell->companyExec(QStringLiteral(
+            "execute block as declare i int = 100; begin while (i < 1100) do begin "
+            "insert into stok (id, stok_kodu, stok_adi) values (:i, 'Z' || :i, 'Toplu'); i = i + 1; end end"));
+        TFrm_Envanter window(m_shell->context);
+        window.show();
+        choose(window, grup, 0);
+        clickButton(&window, "bt_sorgula");
+        db::DataSet* result = window.Tbl_Stok_Liste();
+        QVERIFY(result->rowCount() > 0);
+        QVERIFY(result->rowCount() < 1005);
+        QVERIFY(!result->allFetched());
+        result->fetchAll();
+        QCOMPARE(result->rowCount(), grup == 1 ? 1005 : 1006);
+    }
+
     // Nothing before a query nor on an empty result; else the focused stock.
     void productMovements()
     {
