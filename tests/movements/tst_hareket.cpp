@@ -307,13 +307,14 @@ private slots:
         inventory.post();
         m_shell->rapor->setReportFlag(Reports::ReportFlag::Inventory, true);
         m_shell->rapor->setFlagCriteria(Reports::ReportFlag::Inventory, &inventory);
-        QString from, to;
+        QString from, to, bound;
         m_shell->dialogs.onDialog([&](QDialog* d) {
             d->show();
             query(d, {{"dt_ftarih", "05.05.2024"}, {"dt_etarih", "06.05.2024"}});
             clickButton(d, "bt_yazdir");
             from = m_shell->rapor->variable(QStringLiteral("Baslangic")).value_or(QString());
             to = m_shell->rapor->variable(QStringLiteral("BITIS")).value_or(QString());
+            bound = m_shell->rapor->boundDataSet(QStringLiteral("Fr_Rapor_Ust"))->objectName();
             clickButton(d, "bt_kapat");
             return d->result();
         });
@@ -322,7 +323,7 @@ private slots:
         QCOMPARE(to, QStringLiteral("31.01.2024"));
         QCOMPARE(m_shell->previews.size(), 1);
         QVERIFY(m_shell->previews.last().endsWith(QStringLiteral("/Rapor/StokHareket.lrxml")));
-        QCOMPARE(m_shell->rapor->boundDataSet(QStringLiteral("Fr_Rapor_Ust"))->objectName(), QStringLiteral("Tbl_Hareket"));
+        QCOMPARE(bound, QStringLiteral("Tbl_Hareket"));
         m_shell->rapor->setReportFlag(Reports::ReportFlag::Inventory, false);
     }
 
