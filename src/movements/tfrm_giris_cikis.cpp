@@ -67,7 +67,11 @@ QList<ui::GridColumn> listColumns(db::DataSet* directions)
 } // namespace
 
 TFrm_Giris_Cikis::TFrm_Giris_Cikis(AppContext& context, QWidget* parent)
-    : ListWindow(context, QStringLiteral("Frm_Giris_Cikis"), QStringLiteral("Ürün Giriş/Çıkış Listesi"), parent)
+    : VoucherListWindow(context, QStringLiteral("Frm_Giris_Cikis"), QStringLiteral("Ürün Giriş/Çıkış Listesi"),
+                        // The voucher's lines and serial numbers go with it by the database's rules.
+                        {QStringLiteral("ID"), QStringLiteral("delete from islem where id = :ID"),
+                         QStringLiteral("StokFis.lrxml"), Reports::ReportFlag::VoucherList},
+                        parent)
 {
     ui::takeWorkArea(this);
     addTitleBand(QStringLiteral("ÜRÜN GİRİŞ / ÇIKIŞ LİSTESİ"));
@@ -77,16 +81,7 @@ TFrm_Giris_Cikis::TFrm_Giris_Cikis(AppContext& context, QWidget* parent)
     list->setGrid(QStringLiteral("grd_giris_cikis"), listColumns(voucherlists::directionNames(list)), QStringLiteral("Tbl_Giris_Cikis"));
     list->setStatement([this] { return statement(); });
 
-    addAction(QStringLiteral("Kopyala"), "bt_kopyala", [this] { bt_kopyalaClick(); });
-    addAction(QStringLiteral("Düzenle"), "bt_duzenle", [this] { bt_duzenleClick(); });
-    addAction(QStringLiteral("İncele"), "bt_incele", [this] { bt_inceleClick(); });
-    addAction(QStringLiteral("Sil"), "bt_sil", [this] { bt_silClick(); });
-    addAction(QStringLiteral("Excel'e Aktar >>"), "bt_excel", [this] { bt_excelClick(); });
-    addAction(QStringLiteral("Yazdır"), "bt_yazdir", [this] { bt_yazdirClick(false); });
-    addAction(QStringLiteral("Çıktı Tasarla"), "bt_cikti_tasarla", [this] { bt_yazdirClick(true); });
-
-    // The report variables read this window's dates while its flag is up.
-    m_context.rapor->setFlagCriteria(Reports::ReportFlag::VoucherList, Tbl_Sorgu());
+    addCommands(false);
     s_open = this;
 }
 
@@ -175,37 +170,9 @@ SelectStatement TFrm_Giris_Cikis::statement() const
     return {sql, where.params()};
 }
 
-void TFrm_Giris_Cikis::bt_kopyalaClick()
-{
-    voucherlists::runCommand(m_context, panel(), QStringLiteral("ID"), voucherlists::Command::Copy, this);
-}
-
-void TFrm_Giris_Cikis::bt_duzenleClick()
-{
-    voucherlists::runCommand(m_context, panel(), QStringLiteral("ID"), voucherlists::Command::Edit, this);
-}
-
-void TFrm_Giris_Cikis::bt_inceleClick()
-{
-    voucherlists::runCommand(m_context, panel(), QStringLiteral("ID"), voucherlists::Command::View, this);
-}
-
-void TFrm_Giris_Cikis::bt_silClick()
-{
-    // The voucher's lines and serial numbers go with it by the database's rules.
-    voucherlists::deleteFocusedRow(m_context, panel(), QStringLiteral("delete from islem where id = :ID"), this);
-}
-
-void TFrm_Giris_Cikis::bt_yazdirClick(bool design)
-{
-    voucherlists::printList(m_context, panel(), QStringLiteral("StokFis.lrxml"), design);
-}
-
 void TFrm_Giris_Cikis::FormClose()
 {
-    Reports* reports = m_context.rapor;
-    reports->setReportFlag(Reports::ReportFlag::VoucherList, false);
-    reports->setFlagCriteria(Reports::ReportFlag::VoucherList, nullptr);
+    VoucherListWindow::FormClose();
     if (s_open == this)
         s_open = nullptr;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "winsupport/listwindow.h"
+#include "movements/voucherlistwindow.h"
 
 namespace kesif {
 
@@ -14,19 +14,12 @@ class DataSet;
 // exported and printed (Rapor/StokFis). While it is open its date range is
 // what printed reports give as "Baslangic" and "Bitis" when the main window
 // raised its report flag.
-class TFrm_Giris_Cikis : public ListWindow
+class TFrm_Giris_Cikis : public VoucherListWindow
 {
     Q_OBJECT
 public:
     explicit TFrm_Giris_Cikis(AppContext& context, QWidget* parent = nullptr);
     ~TFrm_Giris_Cikis() override;
-
-    // Commands
-    void bt_kopyalaClick();
-    void bt_duzenleClick();
-    void bt_inceleClick();
-    void bt_silClick();
-    void bt_yazdirClick(bool design);
 
     db::DataSet* Tbl_Giris_Cikis() const { return panel()->list(); }
 

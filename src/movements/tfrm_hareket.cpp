@@ -267,7 +267,12 @@ QList<ui::GridColumn> listColumns(db::DataSet* directions)
 } // namespace
 
 TFrm_Hareket::TFrm_Hareket(AppContext& context, QWidget* parent)
-    : ListWindow(context, QStringLiteral("Frm_Hareket"), QStringLiteral("Ürün Hareket Listesi"), parent)
+    : VoucherListWindow(context, QStringLiteral("Frm_Hareket"), QStringLiteral("Ürün Hareket Listesi"),
+                        // The line alone; its serial numbers go by the database's rules, the
+                        // voucher stays even without lines.
+                        {QStringLiteral("ISLEM_ID"), QStringLiteral("delete from islem_satir where id = :ID"),
+                         QStringLiteral("StokHareket.lrxml"), Reports::ReportFlag::MovementList},
+                        parent)
 {
     ui::takeWorkArea(this);
     addTitleBand(QStringLiteral("ÜRÜN HAREKET LİSTESİ"));
@@ -279,17 +284,7 @@ TFrm_Hareket::TFrm_Hareket(AppContext& context, QWidget* parent)
     list->setLayoutFile(QStringLiteral("Hareket"));
     grid()->setHeaderColumnMenu(true);
 
-    addAction(QStringLiteral("Kopyala"), "bt_kopyala", [this] { bt_kopyalaClick(); });
-    addAction(QStringLiteral("Düzenle"), "bt_duzenle", [this] { bt_duzenleClick(); });
-    addAction(QStringLiteral("İncele"), "bt_incele", [this] { bt_inceleClick(); });
-    addAction(QStringLiteral("Sil"), "bt_sil", [this] { bt_silClick(); });
-    addAction(QStringLiteral("Excel'e Aktar >>"), "bt_excel", [this] { bt_excelClick(); });
-    addAction(QStringLiteral("Kolon Göster/Gizle"), "bt_kolon", [this] { bt_kolonClick(); });
-    addAction(QStringLiteral("Yazdır"), "bt_yazdir", [this] { bt_yazdirClick(false); });
-    addAction(QStringLiteral("Çıktı Tasarla"), "bt_cikti_tasarla", [this] { bt_yazdirClick(true); });
-
-    // The report variables read this window's dates while its flag is up.
-    m_context.rapor->setFlagCriteria(Reports::ReportFlag::MovementList, Tbl_Sorgu());
+    addCommands(true);
 }
 
 TFrm_Hareket::~TFrm_Hareket() = default;
@@ -374,7 +369,7 @@ SelectStatement TFrm_Hareket::statement() const
 
 void TFrm_Hareket::showEvent(QShowEvent* event)
 {
-    ListWindow::showEvent(event);
+    VoucherListWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
         FormShow();
@@ -399,38 +394,9 @@ void TFrm_Hareket::bt_temizleClick()
     m_evrakNo->setFocus();
 }
 
-void TFrm_Hareket::bt_kopyalaClick()
-{
-    voucherlists::runCommand(m_context, panel(), QStringLiteral("ISLEM_ID"), voucherlists::Command::Copy, this);
-}
-
-void TFrm_Hareket::bt_duzenleClick()
-{
-    voucherlists::runCommand(m_context, panel(), QStringLiteral("ISLEM_ID"), voucherlists::Command::Edit, this);
-}
-
-void TFrm_Hareket::bt_inceleClick()
-{
-    voucherlists::runCommand(m_context, panel(), QStringLiteral("ISLEM_ID"), voucherlists::Command::View, this);
-}
-
-void TFrm_Hareket::bt_silClick()
-{
-    // The line alone; its serial numbers go by the database's rules, the
-    // voucher stays even without lines.
-    voucherlists::deleteFocusedRow(m_context, panel(), QStringLiteral("delete from islem_satir where id = :ID"), this);
-}
-
-void TFrm_Hareket::bt_yazdirClick(bool design)
-{
-    voucherlists::printList(m_context, panel(), QStringLiteral("StokHareket.lrxml"), design);
-}
-
 void TFrm_Hareket::FormClose()
 {
-    Reports* reports = m_context.rapor;
-    reports->setReportFlag(Reports::ReportFlag::MovementList, false);
-    reports->setFlagCriteria(Reports::ReportFlag::MovementList, nullptr);
+    VoucherListWindow::FormClose();
     openForStock = false;
     stockCode.clear();
     stockName.clear();

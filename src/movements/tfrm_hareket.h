@@ -1,6 +1,6 @@
 #pragma once
 
-#include "winsupport/listwindow.h"
+#include "movements/voucherlistwindow.h"
 
 namespace kesif {
 
@@ -19,7 +19,7 @@ class DataSet;
 // and name (then line key). Without a stock criterion the list is read voucher
 // date and time at a time, so its first screen shows at once however many
 // lines the company has, and the rest is read as the grid scrolls.
-class TFrm_Hareket : public ListWindow
+class TFrm_Hareket : public VoucherListWindow
 {
     Q_OBJECT
 public:
@@ -35,11 +35,6 @@ public:
 
     // Commands
     void bt_temizleClick();
-    void bt_kopyalaClick();
-    void bt_duzenleClick();
-    void bt_inceleClick();
-    void bt_silClick();
-    void bt_yazdirClick(bool design);
 
     db::DataSet* Tbl_Hareket() const { return panel()->list(); }
 

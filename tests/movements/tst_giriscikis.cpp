@@ -38,27 +38,6 @@ class TestGirisCikis : public QObject
         return out;
     }
 
-    // Types the criteria into their boxes (object name → text or key) and presses "Sorgula".
-    static void query(QWidget* window, const QVariantHash& criteria)
-    {
-        for (auto it = criteria.cbegin(); it != criteria.cend(); ++it) {
-            QWidget* editor = window->findChild<QWidget*>(it.key());
-            QVERIFY2(editor, qPrintable(it.key()));
-            if (auto* lookup = qobject_cast<ui::LookupBox*>(editor)) {
-                lookup->setKeyValue(it.value());
-            } else if (auto* date = qobject_cast<ui::DateEdit*>(editor)) {
-                date->setFocus();
-                typeText(date, it.value().toString());
-                QVERIFY(date->acceptInput());
-            } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-                edit->setFocus();
-                typeText(edit, it.value().toString());
-            } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
-                box->setCurrentIndex(box->findText(it.value().toString()));
-            }
-        }
-        clickButton(window, "bt_sorgula");
-    }
 
     void focus(TFrm_Giris_Cikis& window, qint64 id)
     {

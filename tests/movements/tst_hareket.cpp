@@ -53,26 +53,6 @@ class TestHareket : public QObject
     std::unique_ptr<Vouchers> m_v;
     QHash<QString, qint64> m_lines;
 
-    static void query(QWidget* window, const QVariantHash& criteria)
-    {
-        for (auto it = criteria.cbegin(); it != criteria.cend(); ++it) {
-            QWidget* editor = window->findChild<QWidget*>(it.key());
-            QVERIFY2(editor, qPrintable(it.key()));
-            if (auto* lookup = qobject_cast<ui::LookupBox*>(editor)) {
-                lookup->setKeyValue(it.value());
-            } else if (auto* date = qobject_cast<ui::DateEdit*>(editor)) {
-                date->setFocus();
-                typeText(date, it.value().toString());
-                QVERIFY(date->acceptInput());
-            } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-                edit->setFocus();
-                typeText(edit, it.value().toString());
-            } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
-                box->setCurrentIndex(box->findText(it.value().toString()));
-            }
-        }
-        clickButton(window, "bt_sorgula");
-    }
 
     static QList<Row> rowsOf(db::DataSet* ds)
     {

@@ -55,28 +55,6 @@ class TestSeriNoSorgu : public QObject
         m_shell->companyExec(QStringLiteral("update serino set cikis = 1, cikis_id = 4 where id = 2"));
     }
 
-    static void query(QWidget* window, const QVariantHash& criteria)
-    {
-        for (auto it = criteria.cbegin(); it != criteria.cend(); ++it) {
-            QWidget* editor = window->findChild<QWidget*>(it.key());
-            QVERIFY2(editor, qPrintable(it.key()));
-            if (auto* lookup = qobject_cast<ui::LookupBox*>(editor)) {
-                lookup->setKeyValue(it.value());
-            } else if (auto* date = qobject_cast<ui::DateEdit*>(editor)) {
-                date->setFocus();
-                typeText(date, it.value().toString());
-                QVERIFY(date->acceptInput());
-            } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-                edit->setFocus();
-                typeText(edit, it.value().toString());
-            } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
-                const int index = box->findText(it.value().toString());
-                QVERIFY2(index >= 0, qPrintable(it.value().toString()));
-                box->setCurrentIndex(index);
-            }
-        }
-        clickButton(window, "bt_sorgula");
-    }
 
     static QList<int> ids(db::DataSet* ds)
     {

@@ -3,9 +3,14 @@
 // Committed vouchers, lines and serial numbers written straight into the
 // company database, for the tests of the lists over them.
 
+#include "clicks.h"
 #include "shellfixture.h"
+#include "ui/dateedit.h"
+#include "ui/lookupbox.h"
 
 #include <QDate>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTime>
 
 namespace kesif::test {
@@ -77,5 +82,30 @@ private:
 
     Shell& m_shell;
 };
+
+// Types the criteria into a list window's boxes (object name: text, a
+// lookup's key, a drop-down's caption) and presses "Sorgula".
+inline void query(QWidget* window, const QVariantHash& criteria)
+{
+    for (auto it = criteria.cbegin(); it != criteria.cend(); ++it) {
+        QWidget* editor = window->findChild<QWidget*>(it.key());
+        QVERIFY2(editor, qPrintable(it.key()));
+        if (auto* lookup = qobject_cast<ui::LookupBox*>(editor)) {
+            lookup->setKeyValue(it.value());
+        } else if (auto* date = qobject_cast<ui::DateEdit*>(editor)) {
+            date->setFocus();
+            typeText(date, it.value().toString());
+            QVERIFY(date->acceptInput());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            edit->setFocus();
+            typeText(edit, it.value().toString());
+        } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            const int index = box->findText(it.value().toString());
+            QVERIFY2(index >= 0, qPrintable(it.value().toString()));
+            box->setCurrentIndex(index);
+        }
+    }
+    clickButton(window, "bt_sorgula");
+}
 
 } // namespace kesif::test
