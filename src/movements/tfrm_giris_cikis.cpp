@@ -41,27 +41,11 @@ QVector<db::FieldInfo> criteriaFields()
 
 QList<ui::GridColumn> listColumns(db::DataSet* directions)
 {
-    using ui::Band;
-    using ui::ColumnKind;
-    auto col = [](const char* field, const char* caption, ColumnKind kind = ColumnKind::Text, int width = 110) {
-        return ui::gridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), kind, width);
-    };
-    return {
-        col("EVRAK_NO", "Evrak No").inBand(Band::Left),
-        col("TARIH", "Evrak Tarihi", ColumnKind::Date, 85).inBand(Band::Left),
-        col("SAAT", "Saat", ColumnKind::ShortTime, 50).inBand(Band::Left),
-        col("UNVANI", "Cari Hesap", ColumnKind::Text, 200),
-        col("DEPO_ADI", "Depo"),
-        col("ISLEM_TIPI", "İşlem Tipi"),
-        col("TESLIM_EDEN", "Teslim Eden"),
-        col("TESLIM_ALAN", "Teslim Alan"),
-        col("GONDERIM_TARIHI", "Gönderim Tarihi", ColumnKind::Date, 95),
-        col("TESLIM_TARIHI", "Teslim Tarihi", ColumnKind::Date, 85),
-        col("TESLIM_SEKLI", "Teslim Şekli"),
-        col("TESLIM_YERI", "Teslim Yeri", ColumnKind::Memo, 150),
-        col("NOTLAR", "Notlar", ColumnKind::Memo, 150),
-        voucherlists::directionColumn("GIRIS_CIKIS", directions),
-    };
+    QList<ui::GridColumn> columns = voucherlists::voucherLeftColumns();
+    columns << ui::gridColumn(QStringLiteral("UNVANI"), QStringLiteral("Cari Hesap"), ui::ColumnKind::Text, 200)
+            << ui::gridColumn(QStringLiteral("DEPO_ADI"), QStringLiteral("Depo"));
+    columns << voucherlists::voucherEndColumns(directions);
+    return columns;
 }
 
 } // namespace

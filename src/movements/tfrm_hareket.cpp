@@ -222,15 +222,12 @@ SelectStatement streamedStatement(const db::DataSet& criteria)
 
 QList<ui::GridColumn> listColumns(db::DataSet* directions)
 {
-    using ui::Band;
     using ui::ColumnKind;
     auto col = [](const char* field, const char* caption, ColumnKind kind = ColumnKind::Text, int width = 100) {
         return ui::gridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), kind, width);
     };
-    return {
-        col("EVRAK_NO", "Evrak No").inBand(Band::Left),
-        col("TARIH", "Evrak Tarihi", ColumnKind::Date, 85).inBand(Band::Left),
-        col("SAAT", "Saat", ColumnKind::ShortTime, 50).inBand(Band::Left),
+    QList<ui::GridColumn> columns = voucherlists::voucherLeftColumns();
+    columns << QList<ui::GridColumn>{
         col("STOK_KODU", "Ürün Kodu", ColumnKind::Text, 110),
         col("STOK_ADI", "Ürün Adı", ColumnKind::Text, 200),
         col("MIKTAR", "Miktar", ColumnKind::Quantity, 80),
@@ -252,16 +249,9 @@ QList<ui::GridColumn> listColumns(db::DataSet* directions)
         col("PR_NAME", "Ürün Grubu"),
         col("RAF", "Raf", ColumnKind::Text, 60),
         col("GOZ", "Göz", ColumnKind::Text, 60),
-        col("ISLEM_TIPI", "İşlem Tipi"),
-        col("TESLIM_EDEN", "Teslim Eden"),
-        col("TESLIM_ALAN", "Teslim Alan"),
-        col("GONDERIM_TARIHI", "Gönderim Tarihi", ColumnKind::Date, 95),
-        col("TESLIM_TARIHI", "Teslim Tarihi", ColumnKind::Date, 85),
-        col("TESLIM_SEKLI", "Teslim Şekli"),
-        col("TESLIM_YERI", "Teslim Yeri", ColumnKind::Memo, 150),
-        col("NOTLAR", "Notlar", ColumnKind::Memo, 150),
-        voucherlists::directionColumn("GIRIS_CIKIS", directions),
     };
+    columns << voucherlists::voucherEndColumns(directions);
+    return columns;
 }
 
 } // namespace

@@ -272,4 +272,30 @@ ui::GridColumn directionColumn(const char* field, db::DataSet* names)
         .withLookup(names, QStringLiteral("ID"), QStringLiteral("ADI"));
 }
 
+QList<ui::GridColumn> voucherLeftColumns()
+{
+    using ui::ColumnKind;
+    return {ui::gridColumn(QStringLiteral("EVRAK_NO"), QStringLiteral("Evrak No"), ColumnKind::Text, 100).inBand(ui::Band::Left),
+            ui::gridColumn(QStringLiteral("TARIH"), QStringLiteral("Evrak Tarihi"), ColumnKind::Date, 85).inBand(ui::Band::Left),
+            ui::gridColumn(QStringLiteral("SAAT"), QStringLiteral("Saat"), ColumnKind::ShortTime, 50).inBand(ui::Band::Left)};
+}
+
+QList<ui::GridColumn> voucherEndColumns(db::DataSet* directionNames)
+{
+    using ui::ColumnKind;
+    auto col = [](const char* field, const char* caption, ColumnKind kind = ColumnKind::Text, int width = 100) {
+        return ui::gridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), kind, width);
+    };
+    return {col("ISLEM_TIPI", "İşlem Tipi"),
+            col("TESLIM_EDEN", "Teslim Eden"),
+            col("TESLIM_ALAN", "Teslim Alan"),
+            col("GONDERIM_TARIHI", "Gönderim Tarihi", ColumnKind::Date, 95),
+            col("TESLIM_TARIHI", "Teslim Tarihi", ColumnKind::Date, 85),
+            col("TESLIM_SEKLI", "Teslim Şekli"),
+            // Several lines of text, shown as text.
+            col("TESLIM_YERI", "Teslim Yeri", ColumnKind::Memo, 150),
+            col("NOTLAR", "Notlar", ColumnKind::Memo, 150),
+            directionColumn("GIRIS_CIKIS", directionNames)};
+}
+
 } // namespace kesif::voucherlists

@@ -71,6 +71,10 @@ QWidget* dateRange(ui::DateEdit* from, ui::DateEdit* to, QWidget* parent);
 db::DataSet* directionNames(ListPanel* list);
 // The grid column that shows a direction by its name.
 ui::GridColumn directionColumn(const char* field, db::DataSet* names);
+// The voucher's columns of both lists: "Evrak No", "Evrak Tarihi" and "Saat"
+// in the left band; "İşlem Tipi" to "Notlar" and the direction at the end.
+QList<ui::GridColumn> voucherLeftColumns();
+QList<ui::GridColumn> voucherEndColumns(db::DataSet* directionNames);
 
 } // namespace voucherlists
 } // namespace kesif
