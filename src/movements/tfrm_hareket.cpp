@@ -206,9 +206,10 @@ SelectStatement streamedStatement(const db::DataSet& criteria)
            + QStringLiteral(" order by %1, %2, %3").arg(position("STOK_KODU")).arg(position("STOK_ADI")).arg(position("ID"))
            + QStringLiteral(" into ") + into + QStringLiteral(" do suspend; ");
     // Every other date and time of the vouchers found, in order.
-    sql += QStringLiteral("for select distinct islem.tarih, islem.saat from islem"
-                          " left join cari on (islem.cari_id = cari.id)"
-                          " where (islem.tarih is not null or islem.saat is not null)")
+    const bool byAccount = !criteria.field(QStringLiteral("CARI")).asString().isEmpty();
+    sql += QStringLiteral("for select distinct islem.tarih, islem.saat from islem")
+           + (byAccount ? QStringLiteral(" left join cari on (islem.cari_id = cari.id)") : QString())
+           + QStringLiteral(" where (islem.tarih is not null or islem.saat is not null)")
            + header.andClause()
            + QStringLiteral(" order by 1, 2 into :g_tarih, :g_saat do "
                             "for select ")
