@@ -147,8 +147,10 @@ QString parameterType(const QVariant& value)
 }
 
 // With a stock criterion the stocks found lead: their lines through the
-// stock index, then sorted. (A line without a stock never meets a stock
-// criterion, so the stock may be joined inner.)
+// stock index, then sorted. A line without a stock never meets a stock
+// criterion, so only lines of existing stocks are read; the outer join keeps
+// the stocks first whatever the index statistics say, and the line's key
+// (never null) makes it an inner one.
 SelectStatement stockLedStatement(const db::DataSet& criteria)
 {
     db::ConditionBuilder where(criteria);
@@ -156,9 +158,9 @@ SelectStatement stockLedStatement(const db::DataSet& criteria)
     addLineConditions(where);
     addStockConditions(where);
     const QString sql = QStringLiteral("select ") + selectList()
-                        + QStringLiteral(" from stok join islem_satir on (islem_satir.stok_id = stok.id)"
+                        + QStringLiteral(" from stok left join islem_satir on (islem_satir.stok_id = stok.id)"
                                          " left join islem on (islem_satir.islem_id = islem.id)")
-                        + kStockJoins + where.whereClause()
+                        + kStockJoins + QStringLiteral(" where islem_satir.id is not null") + where.andClause()
                         + QStringLiteral(" order by islem.tarih, islem.saat, stok.stok_kodu, stok.stok_adi, islem_satir.id");
     return {sql, where.params()};
 }
@@ -188,7 +190,12 @@ SelectStatement streamedStatement(const db::DataSet& criteria)
     });
     const QString into = joined([](const Column& c) { return u':' + QString::fromLatin1(c.column); });
     const QString list = selectList();
-    const QString lineOfVoucher = QStringLiteral(" from islem join islem_satir on (islem_satir.islem_id = islem.id)") + kNameJoins;
+    // The voucher leads, through its date index, then its lines through
+    // theirs: an outer join keeps that order whatever the index statistics
+    // say, and the line's key (never null) makes it an inner one.
+    const QString lineOfVoucher =
+        QStringLiteral(" from islem left join islem_satir on (islem_satir.islem_id = islem.id)") + kNameJoins;
+    const QString hasLine = QStringLiteral(" and islem_satir.id is not null");
     const QString conditions = all.andClause();
 
     QString sql = QStringLiteral("execute block ");
@@ -202,7 +209,7 @@ SelectStatement streamedStatement(const db::DataSet& criteria)
            + QStringLiteral(" from islem_satir left join islem on (islem_satir.islem_id = islem.id)") + kNameJoins
            + QStringLiteral(" where islem_satir.islem_id is null") + conditions
            + QStringLiteral(" union all select ") + list + lineOfVoucher
-           + QStringLiteral(" where islem.tarih is null and islem.saat is null") + conditions
+           + QStringLiteral(" where islem.tarih is null and islem.saat is null") + hasLine + conditions
            + QStringLiteral(" order by %1, %2, %3").arg(position("STOK_KODU")).arg(position("STOK_ADI")).arg(position("ID"))
            + QStringLiteral(" into ") + into + QStringLiteral(" do suspend; ");
     // Every other date and time of the vouchers found, in order.
@@ -215,7 +222,7 @@ SelectStatement streamedStatement(const db::DataSet& criteria)
                             "for select ")
            + list + lineOfVoucher
            + QStringLiteral(" where islem.tarih is not distinct from :g_tarih and islem.saat is not distinct from :g_saat")
-           + conditions
+           + hasLine + conditions
            + QStringLiteral(" order by stok.stok_kodu, stok.stok_adi, islem_satir.id into ") + into
            + QStringLiteral(" do suspend; end");
     return {sql, params};
