@@ -7,6 +7,7 @@
 #include "masterdata/tfrm_cari_kart.h"
 #include "masterdata/tfrm_stok_kart.h"
 #include "masterdata/tfrm_stok_sec.h"
+#include "movements/tfrm_hareket.h"
 #include "reports/tfrm_depo_durum.h"
 #include "ui/dialogs.h"
 #include "winsupport/appcontext.h"
@@ -54,10 +55,12 @@ void ShellNavigator::showWarehouseStatus(qint64 stockId, QWidget* parent)
 
 void ShellNavigator::showStockMovements(const QString& stockCode, const QString& stockName, QWidget* parent)
 {
-    // The movement list is not built yet.
-    Q_UNUSED(stockCode);
-    Q_UNUSED(stockName);
-    Q_UNUSED(parent);
+    // The movement list in its inventory mode: that stock's movements at once.
+    TFrm_Hareket::openForStock = true;
+    TFrm_Hareket::stockCode = stockCode;
+    TFrm_Hareket::stockName = stockName;
+    TFrm_Hareket window(m_context, parent);
+    ui::Dialogs::exec(&window);
 }
 
 bool ShellNavigator::importStocks(QWidget* parent)

@@ -16,7 +16,11 @@
 #include "masterdata/tfrm_cari_liste.h"
 #include "masterdata/tfrm_stok_liste.h"
 #include "ui/datagrid.h"
+#include "movements/tfrm_giris_cikis.h"
+#include "movements/tfrm_hareket.h"
 #include "movements/tfrm_islem.h"
+#include "movements/tfrm_serino_sorgu.h"
+#include "winsupport/reports.h"
 #include "ui/command.h"
 #include "ui/dialogs.h"
 #include "winsupport/listpanel.h"
@@ -235,6 +239,12 @@ QWidget* TFrm_Ana_Form::buildGeneralPage()
             ui::onClick(button, [this] { bt_barkodClick(); });
         else if (name == QLatin1String("bt_stok_durum"))
             ui::onClick(button, [this] { bt_stok_durumClick(); });
+        else if (name == QLatin1String("bt_islem_listesi"))
+            ui::onClick(button, [this] { bt_islem_listesiClick(); });
+        else if (name == QLatin1String("bt_hareket_listesi"))
+            ui::onClick(button, [this] { bt_hareket_listesiClick(); });
+        else if (name == QLatin1String("bt_serino"))
+            ui::onClick(button, [this] { bt_serinoClick(); });
         else if (name == QLatin1String("bt_genel_tanimlar"))
             button->setMenu(buildDefinitionsMenu(button));
         else
@@ -322,6 +332,27 @@ void TFrm_Ana_Form::bt_barkodClick()
     ui::Dialogs::exec(&window);
 }
 
+void TFrm_Ana_Form::bt_islem_listesiClick()
+{
+    // Its dates go to printed reports while it is open.
+    m_context.rapor->setReportFlag(Reports::ReportFlag::VoucherList, true);
+    TFrm_Giris_Cikis window(m_context, this);
+    ui::Dialogs::exec(&window);
+}
+
+void TFrm_Ana_Form::bt_hareket_listesiClick()
+{
+    m_context.rapor->setReportFlag(Reports::ReportFlag::MovementList, true);
+    TFrm_Hareket window(m_context, this);
+    ui::Dialogs::exec(&window);
+}
+
+void TFrm_Ana_Form::bt_serinoClick()
+{
+    // Not modal, one at a time.
+    TFrm_SeriNo_Sorgu::showQuery(m_context, this);
+}
+
 void TFrm_Ana_Form::bt_cari_listesiClick()
 {
     TFrm_Cari_Liste window(m_context, this);
@@ -331,8 +362,7 @@ void TFrm_Ana_Form::bt_cari_listesiClick()
 void TFrm_Ana_Form::bt_stok_durumClick()
 {
     // The report dates come from the inventory's date boxes while it is open.
-    if (auto* rapor = dynamic_cast<TFrm_DataModule_Rapor*>(m_context.rapor))
-        rapor->setReportFlag(TFrm_DataModule_Rapor::ReportFlag::Inventory, true);
+    m_context.rapor->setReportFlag(Reports::ReportFlag::Inventory, true);
     TFrm_Envanter window(m_context, this);
     ui::Dialogs::exec(&window);
 }

@@ -10,6 +10,7 @@
 #include "db/query.h"
 #include "movements/tfrm_barkod_okut.h"
 #include "movements/tfrm_cikis_serino.h"
+#include "movements/tfrm_giris_cikis.h"
 #include "movements/tfrm_giris_serino.h"
 #include "movements/tfrm_serino_okut.h"
 #include "ui/buttons.h"
@@ -923,6 +924,8 @@ void TFrm_Islem::bt_kaydetClick()
         dm->Tbl_SeriNo->post();
         dm->Tr_Edit->commitRetaining();
     }
+    // 5. The voucher list shows what was saved.
+    TFrm_Giris_Cikis::rereadOpenList();
     FormClose();
     QDialog::done(QDialog::Accepted);
 }

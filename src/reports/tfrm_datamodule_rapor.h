@@ -45,9 +45,8 @@ class TFrm_DataModule_Rapor : public QObject, public Reports
 {
     Q_OBJECT
 public:
-    // Each flag belongs to one window; with several up, the last in this
-    // order gives the dates.
-    enum class ReportFlag { Inventory, MovementList, VoucherList };
+    // Each flag (Reports::ReportFlag) belongs to one window; with several up,
+    // the last in the enum's order gives the dates.
     static constexpr int FlagCount = 3;
 
     explicit TFrm_DataModule_Rapor(const QString& programFolder, QObject* parent = nullptr);
@@ -69,11 +68,11 @@ public:
 
     // Raised by the main window before it opens the flag's window, lowered by
     // that window when it closes.
-    void setReportFlag(ReportFlag flag, bool up);
+    void setReportFlag(ReportFlag flag, bool up) override;
     bool reportFlag(ReportFlag flag) const;
     // The window's criteria record, whose FTARIH and ETARIH are the dates of
     // its flag. The module does not own it; a freed record gives no dates.
-    void setFlagCriteria(ReportFlag flag, db::DataSet* criteria);
+    void setFlagCriteria(ReportFlag flag, db::DataSet* criteria) override;
 
     // The program's answer to a report variable: "Baslangic" and "Bitis" (any
     // case) as dd.MM.yyyy text, empty for an empty date, from the last raised

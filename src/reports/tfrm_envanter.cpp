@@ -2,7 +2,6 @@
 
 #include "db/dataset.h"
 #include "db/memtable.h"
-#include "reports/tfrm_datamodule_rapor.h"
 #include "ui/command.h"
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
@@ -29,7 +28,7 @@ namespace kesif {
 
 namespace {
 
-using Flag = TFrm_DataModule_Rapor::ReportFlag;
+using Flag = Reports::ReportFlag;
 
 QList<ui::GridColumn> inventoryColumns()
 {
@@ -117,16 +116,11 @@ TFrm_Envanter::TFrm_Envanter(AppContext& context, QWidget* parent)
     addAction(QStringLiteral("Excel'e Aktar >>"), "bt_excel", [this] { bt_excelClick(); });
 
     // The report dates come from this window's date boxes.
-    if (TFrm_DataModule_Rapor* rapor = reportModule())
-        rapor->setFlagCriteria(Flag::Inventory, Tbl_Sorgu());
+    if (m_context.rapor)
+        m_context.rapor->setFlagCriteria(Flag::Inventory, Tbl_Sorgu());
 }
 
 TFrm_Envanter::~TFrm_Envanter() = default;
-
-TFrm_DataModule_Rapor* TFrm_Envanter::reportModule() const
-{
-    return dynamic_cast<TFrm_DataModule_Rapor*>(m_context.rapor);
-}
 
 QWidget* TFrm_Envanter::buildCriteria()
 {
@@ -287,9 +281,9 @@ void TFrm_Envanter::FormClose()
 {
     // The list, the criteria and the three lookups are closed by the list;
     // the consumption places stay open.
-    if (TFrm_DataModule_Rapor* rapor = reportModule()) {
-        rapor->setReportFlag(Flag::Inventory, false);
-        rapor->setFlagCriteria(Flag::Inventory, nullptr);
+    if (m_context.rapor) {
+        m_context.rapor->setReportFlag(Flag::Inventory, false);
+        m_context.rapor->setFlagCriteria(Flag::Inventory, nullptr);
     }
 }
 

@@ -7,7 +7,6 @@ class QComboBox;
 
 namespace kesif {
 
-class TFrm_DataModule_Rapor;
 
 // "Ürün Durum Raporu": every stock card with the entries, exits and on hand
 // of the voucher lines that pass the filters, per stock, per line warehouse
@@ -42,7 +41,6 @@ private:
     SelectStatement statement() const;
     // Bindings of the report file: the result list and the company.
     QString bindReport();
-    TFrm_DataModule_Rapor* reportModule() const;
 
     QComboBox* m_grup = nullptr;
     QButtonGroup* m_diger = nullptr;
