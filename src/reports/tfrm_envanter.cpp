@@ -9,6 +9,7 @@
 #include "ui/lookupbox.h"
 #include "ui/windowframe.h"
 #include "winsupport/navigator.h"
+#include "winsupport/reports.h"
 #include "winsupport/stockstatus.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "winsupport/tfrm_datamodule_firma.h"

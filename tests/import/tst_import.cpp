@@ -1,3 +1,5 @@
+#include "core/decimal.h"
+#include "db/dataset.h"
 #include "import/tfrm_islem_excel.h"
 #include "import/tfrm_stok_excel.h"
 #include "movements/tfrm_islem.h"
@@ -257,7 +259,7 @@ private slots:
         QCOMPARE(committed(QStringLiteral("select list(stok_kodu || '=' || stok_adi || '=' || satis_fiyat, '|') "
                                           "from (select * from stok order by stok_kodu)"))
                      .toString(),
-                 QStringLiteral("K-1=Çelik Vida 1=12.50|K-2=Çelik Vida 2=25.00|K-3=Çelik Vida 3=37.50"));
+                 QStringLiteral("K-1=Çelik Vida 1=12.500000|K-2=Çelik Vida 2=25.000000|K-3=Çelik Vida 3=37.500000"));
     }
 
     // Voucher lines: codes trimmed and matched exactly, unknown ones skipped;
