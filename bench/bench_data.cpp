@@ -22,6 +22,7 @@
 #include "db/query.h"
 #include "db/memtable.h"
 #include "db/scriptrunner.h"
+#include "movements/tfrm_hareket.h"
 #include "winsupport/stockstatus.h"
 
 #include <QCoreApplication>
@@ -400,6 +401,38 @@ void benchStockStatus(TFrm_DataModule& dm, bool literal)
                   10000);
     });
 }
+// The movement list as it was first read: every line joined to its voucher,
+// names and stock, sorted as a whole by date, time, stock code and name.
+const QString kLiteralMovements = QStringLiteral(
+    "select islem_satir.*, islem.tarih, islem.saat, islem.evrak_no, islem.islem_tipi_id, islem.teslim_alan, "
+    "islem.teslim_eden, islem.teslim_yeri, islem.teslim_tarihi, islem.teslim_sekli, islem.gonderim_tarihi, "
+    "islem.kayit_tarihi, islem.notlar, cari.unvani, islem_tipi.islem_tipi, depo.depo_adi, sarf_yeri.sarfyeri, "
+    "stok.stok_kodu, stok.barkod, stok.stok_adi, stok.birim, stok.marka, stok.model, stok.uretici, "
+    "stok.uretici_kodu, stok.ozelkod1, stok.ozelkod2, stok.ozelkod3, stok.raf, stok.goz, stok.stok_tipi, "
+    "stok_grup.pr_name from islem_satir "
+    "left join islem on (islem_satir.islem_id = islem.id) left join cari on (islem.cari_id = cari.id) "
+    "left join islem_tipi on (islem.islem_tipi_id = islem_tipi.id) left join depo on (islem_satir.depo_id = depo.id) "
+    "left join sarf_yeri on (islem_satir.sarf_id = sarf_yeri.id) left join stok on (islem_satir.stok_id = stok.id) "
+    "left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) "
+    "order by islem.tarih,islem.saat,stok.stok_kodu,stok.stok_adi");
+
+// First screen of the movement list without criteria, next to the whole
+// sorted statement (with --literal).
+void benchMovementList(TFrm_DataModule& dm, bool literal)
+{
+    db::MemTable criteria(TFrm_Hareket::criteriaFields());
+    criteria.open();
+    criteria.edit();
+    const SelectStatement st = TFrm_Hareket::listStatement(criteria);
+    timed("movement list, no criteria: first 100 rows",
+          [&] { firstRows(dm.IBDatabase, dm.Tr_List, st.sql, st.params, 100); });
+    timed("movement list, no criteria: 10,000 rows (scrolling)",
+          [&] { firstRows(dm.IBDatabase, dm.Tr_List, st.sql, st.params, 10000); });
+    if (literal)
+        timed("  whole sorted statement: first 100 rows",
+              [&] { firstRows(dm.IBDatabase, dm.Tr_List, kLiteralMovements, {}, 100); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -469,7 +502,9 @@ int main(int argc, char** argv)
         while (q.next()) {
         }
     });
-    benchStockStatus(dm, !args.contains(QStringLiteral("--no-literal")));
+    const bool literal = !args.contains(QStringLiteral("--no-literal"));
+    benchStockStatus(dm, literal);
+    benchMovementList(dm, literal);
     timed("delete a voucher of 100 lines", [&] {
         db::Query::exec(dm.IBDatabase, dm.Tr_Edit, QStringLiteral("delete from islem where id = 7"));
         dm.Tr_Edit->rollback();

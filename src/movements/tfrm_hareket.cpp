@@ -23,9 +23,7 @@ bool TFrm_Hareket::openForStock = false;
 QString TFrm_Hareket::stockCode;
 QString TFrm_Hareket::stockName;
 
-namespace {
-
-QVector<db::FieldInfo> criteriaFields()
+QVector<db::FieldInfo> TFrm_Hareket::criteriaFields()
 {
     auto text = [](const char* name, int size) {
         return db::FieldInfo{QString::fromLatin1(name), db::FieldType::String, 0, size};
@@ -43,6 +41,8 @@ QVector<db::FieldInfo> criteriaFields()
             text("URUN_ADI", 250),
             typed("URUN_GRUP", db::FieldType::Integer)};
 }
+
+namespace {
 
 // The columns of a movement: the line, its voucher's header, the names of
 // the account, voucher type, the line's warehouse and consumption place, the
@@ -278,7 +278,7 @@ TFrm_Hareket::TFrm_Hareket(AppContext& context, QWidget* parent)
     list->setCriteriaFields(criteriaFields());
     list->setCriteriaPanel(buildCriteria());
     list->setGrid(QStringLiteral("grd_hareket"), listColumns(voucherlists::directionNames(list)), QStringLiteral("Tbl_Hareket"));
-    list->setStatement([this] { return statement(); });
+    list->setStatement([this] { return listStatement(*Tbl_Sorgu()); });
     list->setLayoutFile(QStringLiteral("Hareket"));
     grid()->setHeaderColumnMenu(true);
 
@@ -357,9 +357,8 @@ QWidget* TFrm_Hareket::buildCriteria()
     return panel;
 }
 
-SelectStatement TFrm_Hareket::statement() const
+SelectStatement TFrm_Hareket::listStatement(const db::DataSet& criteria)
 {
-    const db::DataSet& criteria = *Tbl_Sorgu();
     db::ConditionBuilder stock(criteria);
     addStockConditions(stock);
     return stock.conditions().isEmpty() ? streamedStatement(criteria) : stockLedStatement(criteria);

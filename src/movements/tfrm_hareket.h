@@ -38,13 +38,17 @@ public:
 
     db::DataSet* Tbl_Hareket() const { return panel()->list(); }
 
+    // The criteria record's fields and the list's read for a criteria record
+    // (also timed by the benchmark).
+    static QVector<db::FieldInfo> criteriaFields();
+    static SelectStatement listStatement(const db::DataSet& criteria);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void FormClose() override;
 
 private:
     QWidget* buildCriteria();
-    SelectStatement statement() const;
     void FormShow();
 
     QWidget* m_evrakNo = nullptr;
