@@ -140,34 +140,22 @@ void CardImportWindow::bt_aktarClick()
 {
     const int first = m_firstRow->value();
     const int last = m_lastRow->value();
-    if (first <= 0) {
-        ui::Dialogs::message(this, QString(), QStringLiteral("Aktarım Yapılacak Kayıt Sayısını Seçiniz !"),
-                             ui::MsgIcon::Warning, ui::MsgButtons::Ok);
-        return;
-    }
-    const QString path = ui::Dialogs::getOpenFileName(
-        this, QString(),
-        QStringLiteral("Excel ve CSV Dosyaları (*.xls *.xlsx *.csv);;Tüm Dosyalar (*)"));
+    const QString path = chooseImportFile(this, first);
     if (path.isEmpty())
         return;
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct CursorBack
-    {
-        ~CursorBack() { QApplication::restoreOverrideCursor(); }
-    } cursorBack;
+    ImportBusyCursor busy;
     const ImportSheet sheet = ImportSheet::read(path);
-    const int written = importRows(sheet, first, last);
+    const int written = importRows(sheet, first, last, busy);
     if (written < 0)
         return;  // stopped by the user: nothing was kept
     m_imported += written;
-    QApplication::restoreOverrideCursor();
+    busy.pause();
     ui::Dialogs::information(this, QStringLiteral("Aktarım İşlemi Tamamlandı."));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     accept();
 }
 
-int CardImportWindow::importRows(const ImportSheet& sheet, int first, int last)
+int CardImportWindow::importRows(const ImportSheet& sheet, int first, int last, ImportBusyCursor& busy)
 {
     TFrm_DataModule* dm = m_context.dm;
     db::Transaction* tr = dm->Tr_Edit1;
@@ -238,9 +226,8 @@ int CardImportWindow::importRows(const ImportSheet& sheet, int first, int last)
             db::Query::exec(dm->IBDatabase, tr, QStringLiteral("rollback to savepoint KESIF_AKTARIM"));
             db::Query::exec(dm->IBDatabase, tr, QStringLiteral("release savepoint KESIF_AKTARIM only"));
             progress.reset();
-            QApplication::restoreOverrideCursor();
+            busy.pause();
             ui::Dialogs::information(this, QStringLiteral("Aktarım durduruldu; hiçbir kayıt eklenmedi."));
-            QApplication::setOverrideCursor(Qt::WaitCursor);
             return -1;
         }
     } catch (...) {

@@ -62,7 +62,7 @@ protected:
 
 private:
     // Writes the rows; the number written.
-    int importRows(const class ImportSheet& sheet, int first, int last);
+    int importRows(const class ImportSheet& sheet, int first, int last, class ImportBusyCursor& busy);
 
     QList<Field> m_fields;
     QList<QSpinBox*> m_columnBoxes;

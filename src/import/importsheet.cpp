@@ -5,6 +5,9 @@
 #include "db/query.h"
 #include "xls/spreadsheetfile.h"
 
+#include "ui/dialogs.h"
+
+#include <QApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -22,6 +25,41 @@ QString where(int row, int column, const QString& caption)
 }
 
 } // namespace
+
+ImportBusyCursor::ImportBusyCursor()
+{
+    resume();
+}
+
+ImportBusyCursor::~ImportBusyCursor()
+{
+    pause();
+}
+
+void ImportBusyCursor::pause()
+{
+    if (m_shown)
+        QApplication::restoreOverrideCursor();
+    m_shown = false;
+}
+
+void ImportBusyCursor::resume()
+{
+    if (!m_shown)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_shown = true;
+}
+
+QString chooseImportFile(QWidget* parent, int rowNumber)
+{
+    if (rowNumber <= 0) {
+        ui::Dialogs::message(parent, QString(), QStringLiteral("Aktarım Yapılacak Kayıt Sayısını Seçiniz !"),
+                             ui::MsgIcon::Warning, ui::MsgButtons::Ok);
+        return {};
+    }
+    return ui::Dialogs::getOpenFileName(
+        parent, QString(), QStringLiteral("Excel ve CSV Dosyaları (*.xls *.xlsx *.csv);;Tüm Dosyalar (*)"));
+}
 
 ImportSheet ImportSheet::read(const QString& path)
 {

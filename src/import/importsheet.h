@@ -9,6 +9,8 @@
 #include <optional>
 #include <stdexcept>
 
+class QWidget;
+
 namespace kesif {
 
 namespace db {
@@ -43,6 +45,25 @@ public:
 private:
     xls::XlsSheet m_sheet;
 };
+
+// The busy cursor while an import works; gone with the object (or for a
+// message in between, with pause()/resume()).
+class ImportBusyCursor
+{
+public:
+    ImportBusyCursor();
+    ~ImportBusyCursor();
+    void pause();
+    void resume();
+
+private:
+    bool m_shown = false;
+};
+
+// The start every import shares: "Aktarım Yapılacak Kayıt Sayısını Seçiniz !"
+// unless rowNumber is above 0, then the open-file dialog. Empty when the user
+// stops there.
+QString chooseImportFile(QWidget* parent, int rowNumber);
 
 // A cell's text as a number the way the imports convert it: digits with an
 // optional sign and "," before the decimals; spaces around are ignored, an

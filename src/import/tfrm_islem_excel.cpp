@@ -107,21 +107,11 @@ void TFrm_Islem_Excel::bt_aktarClick()
 {
     const int first = m_firstRow->value();
     const int last = m_lastRow->value();
-    if (last <= 0) {
-        ui::Dialogs::message(this, QString(), QStringLiteral("Aktarım Yapılacak Kayıt Sayısını Seçiniz !"),
-                             ui::MsgIcon::Warning, ui::MsgButtons::Ok);
-        return;
-    }
-    const QString path = ui::Dialogs::getOpenFileName(
-        this, QString(), QStringLiteral("Excel ve CSV Dosyaları (*.xls *.xlsx *.csv);;Tüm Dosyalar (*)"));
+    const QString path = chooseImportFile(this, last);
     if (path.isEmpty())
         return;
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct CursorBack
-    {
-        ~CursorBack() { QApplication::restoreOverrideCursor(); }
-    } cursorBack;
+    ImportBusyCursor busy;
     const ImportSheet sheet = ImportSheet::read(path);
 
     TFrm_DataModule* dm = m_context.dm;
@@ -171,9 +161,8 @@ void TFrm_Islem_Excel::bt_aktarClick()
         }
     }
     progress.reset();
-    QApplication::restoreOverrideCursor();
+    busy.pause();
     ui::Dialogs::information(this, QStringLiteral("Aktarım İşlemi Tamamlandı."));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     accept();
 }
 
