@@ -15,6 +15,7 @@
 #include "masterdata/lookupwindows.h"
 #include "masterdata/tfrm_cari_liste.h"
 #include "masterdata/tfrm_stok_liste.h"
+#include "estimates/tfrm_kesif_liste.h"
 #include "ui/datagrid.h"
 #include "movements/tfrm_islem.h"
 #include "ui/command.h"
@@ -256,6 +257,8 @@ QWidget* TFrm_Ana_Form::buildGeneralPage()
             ui::onClick(button, [this] { bt_cari_listesiClick(); });
         else if (name == QLatin1String("bt_barkod"))
             ui::onClick(button, [this] { bt_barkodClick(); });
+        else if (name == QLatin1String("bt_kesif_listesi"))
+            ui::onClick(button, [this] { bt_kesif_listesiClick(); });
         else if (name == QLatin1String("bt_genel_tanimlar"))
             button->setMenu(buildDefinitionsMenu(button));
         else
@@ -339,6 +342,12 @@ void TFrm_Ana_Form::bt_barkodClick()
 void TFrm_Ana_Form::bt_cari_listesiClick()
 {
     TFrm_Cari_Liste window(m_context, this);
+    ui::Dialogs::exec(&window);
+}
+
+void TFrm_Ana_Form::bt_kesif_listesiClick()
+{
+    TFrm_Kesif_Liste window(m_context, this);
     ui::Dialogs::exec(&window);
 }
 
