@@ -9,6 +9,7 @@
 #include "ui/enterastab.h"
 #include "ui/fieldbinding.h"
 #include "ui/lookupbox.h"
+#include "winsupport/lineediting.h"
 #include "winsupport/navigator.h"
 #include "winsupport/rights.h"
 #include "winsupport/tfrm_datamodule.h"
@@ -433,16 +434,7 @@ void TFrm_Kesif::lc_cari_sarfChange()
     db::DataSet* lines = dm->Tbl_Kesif_Satir;
     if (!lines->isOpen())
         return;
-    if (lines->isEditing())
-        lines->post();
-    const QVariant place = header->value(kSarfId);
-    lines->fetchAll();
-    for (int row = 0; row < lines->rowCount(); ++row) {
-        lines->setCurrentRow(row);
-        lines->edit();
-        lines->setValue(kSarfId, place);
-        lines->post();
-    }
+    lineediting::setOnEveryLine(lines, kSarfId, header->value(kSarfId));
 }
 
 void TFrm_Kesif::bt_urun_ekleClick()
@@ -465,19 +457,8 @@ void TFrm_Kesif::bt_urun_silClick()
     db::DataSet* lines = m_context.dm->Tbl_Kesif_Satir;
     if (!lines->isOpen())
         return;
-    if (lines->isEmpty()) {
-        ui::Dialogs::information(this, QStringLiteral("Silinecek kayıt bulunumadı !"));
-        return;
-    }
-    if (!ui::Dialogs::ask(this, QStringLiteral("Dikkat"), QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"),
-                          ui::MsgIcon::Warning))
-        return;
     const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
-    if (lines->isEditing())
-        lines->post();
-    lines->remove();
-    // Other lines of the same stock show the estimate's figures without it.
-    lines->reopen();
+    lineediting::deleteFocusedLine(lines, this, QStringLiteral("Silinecek kayıt bulunumadı !"));
 }
 
 void TFrm_Kesif::bt_urun_kartiClick()

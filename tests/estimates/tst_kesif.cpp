@@ -14,6 +14,8 @@
 #include "ui/lookupbox.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QTableView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -441,6 +443,32 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from kesif_stok where id = :ID"), {{QStringLiteral("ID"), last}}), 1);
     }
 
+    void barcodeReadsAddLinesWithTheEstimatesPlace()
+    {
+        const qint64 place = add(QStringLiteral("SARF_YERI"), {{QStringLiteral("SARFYERI"), QStringLiteral("SANTIYE")}});
+        m_shell->addStock({{QStringLiteral("STOK_KODU"), QStringLiteral("KABLO")},
+                           {QStringLiteral("BARKOD"), QStringLiteral("8690000000001")}});
+        addEstimate(QStringLiteral("A"), kToday, {{QStringLiteral("SARF_ID"), place}});
+        auto list = queriedList();
+        onEstimate([&](TFrm_Kesif* card) {
+            m_shell->dialogs.onDialog([](QDialog* dialog) {
+                dialog->show();
+                auto* barkod = dialog->findChild<QLineEdit*>(QStringLiteral("ed_barkod"));
+                dialog->findChild<QLineEdit*>(QStringLiteral("ed_miktar"))->setText(QStringLiteral("7"));
+                barkod->setText(QStringLiteral("8690000000001"));
+                QTest::keyClick(barkod, Qt::Key_Return);
+                return int(QDialog::Rejected);
+            });
+            QTest::keyClick(card, Qt::Key_F10);
+            clickButton(card, "bt_kaydet");
+        });
+        clickButton(list.get(), "bt_duzenle");
+        QCOMPARE(m_shell->companyScalar(QStringLiteral("select s.stok_kodu || ' ' || cast(l.miktar as integer) || ' ' || "
+                                                       "l.sarf_id from kesif_stok l join stok s on s.id = l.stok_id"))
+                     .toString(),
+                 QStringLiteral("KABLO 7 %1").arg(place));
+    }
+
     // ---- the estimate stock picker ----
 
     void pickerModes_data()
@@ -544,10 +572,17 @@ private slots:
             rows->setCurrentRow(2);
             QCoreApplication::processEvents();
             seen << picker->grid()->selectedRows();
+            // A click on the third row's indicator ticks it.
+            QHeaderView* indicator = picker->grid()->view()->verticalHeader();
+            QTest::mouseClick(indicator->viewport(), Qt::LeftButton, {},
+                              QPoint(indicator->width() / 2,
+                                     indicator->sectionViewportPosition(2) + indicator->sectionSize(2) / 2));
+            QCoreApplication::processEvents();
+            seen << picker->grid()->selectedRows();
             return int(QDialog::Rejected);
         });
         clickButton(list.get(), "bt_sevkiyat");
-        QCOMPARE(seen, (QList<QList<int>>{{}, {1}, {1}}));
+        QCOMPARE(seen, (QList<QList<int>>{{}, {1}, {1}, {1, 2}}));
     }
 
     void aktarWithoutTicksMakesAVoucherWithoutLines()
