@@ -293,6 +293,38 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from kesif")), 1);
     }
 
+    void addingCommandsNeedTheAddRight()
+    {
+        const qint64 kesif = addEstimate(QStringLiteral("A"), kToday);
+        addLine(kesif, addStock(QStringLiteral("KABLO")), 2);
+        loginWithoutRights();
+        m_shell->registryExec(QStringLiteral("update kullanici set degistir = 'True' where kullanici_adi = 'bos'"));
+        m_shell->firma.Tbl_Kullanicilar->refreshRow();
+        auto list = queriedList();
+        QStringList messages;
+        int dialogs = -1;
+        onEstimate([&](TFrm_Kesif* card) {
+            for (const char* name : {"bt_yeni", "bt_cari_ekle", "bt_sarf_yeri_ekle"}) {
+                clickButton(card, name);
+                messages << m_shell->dialogs.lastText();
+            }
+            dialogs = m_shell->dialogs.dialogCount;
+            clickButton(card, "bt_iptal");
+        });
+        clickButton(list.get(), "bt_duzenle");
+        m_shell->dialogs.onDialog([&](QDialog* dialog) {
+            dialog->show();
+            clickButton(dialog, "bt_aktar");
+            messages << m_shell->dialogs.lastText();
+            return int(QDialog::Rejected);
+        });
+        clickButton(list.get(), "bt_sevkiyat");
+        QCOMPARE(messages, QStringList(4, QStringLiteral("Yetkiniz Yok !")));
+        QCOMPARE(dialogs, 1);  // the estimate window alone
+        QCOMPARE(count(QStringLiteral("select count(*) from kesif")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from islem")), 0);
+    }
+
     void commandsWaitForARow()
     {
         TFrm_Kesif_Liste list(m_shell->context);
