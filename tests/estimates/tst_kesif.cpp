@@ -501,6 +501,34 @@ private slots:
                  QStringLiteral("KABLO 7 %1").arg(place));
     }
 
+    void stockCardOfTheFocusedLineThenTheLinesReadAgain()
+    {
+        const qint64 kesif = addEstimate(QStringLiteral("A"), kToday);
+        addLine(kesif, addStock(QStringLiteral("KABLO")), 1);
+        const qint64 pano = addStock(QStringLiteral("PANO"));
+        addLine(kesif, pano, 1);
+        auto list = queriedList();
+        qint64 cardStock = 0;
+        QString shownName;
+        onEstimate([&](TFrm_Kesif* card) {
+            dm().Tbl_Kesif_Satir->last();
+            m_shell->dialogs.onDialog([&](QDialog*) {
+                cardStock = dm().Tbl_Stok_Kart->field(QStringLiteral("ID")).asInt(0);
+                // A name changed while the card is open shows once it closes.
+                m_shell->companyExec(QStringLiteral("update stok set stok_adi = 'YENİ AD' where id = :id"),
+                                     {{QStringLiteral("id"), pano}});
+                return int(QDialog::Rejected);
+            });
+            clickButton(card, "bt_urun_karti");
+            dm().Tbl_Kesif_Satir->last();
+            shownName = dm().Tbl_Kesif_Satir->value(QStringLiteral("STOK_ADI")).toString();
+            clickButton(card, "bt_iptal");
+        });
+        clickButton(list.get(), "bt_duzenle");
+        QCOMPARE(cardStock, pano);
+        QCOMPARE(shownName, QStringLiteral("YENİ AD"));
+    }
+
     // ---- the estimate stock picker ----
 
     void pickerModes_data()
