@@ -240,7 +240,7 @@ SelectStatement TFrm_Kesif_Liste::statement() const
         .flag(kKesifGecen, QStringLiteral("kesif.tarih > :BUGUN"), kFalse)
         .dateRange(kFTarih, kETarih, QStringLiteral("kesif.tarih"));
     QHash<QString, QVariant> params = where.params();
-    if (!Tbl_Sorgu()->field(kKesifGecen).asString().isEmpty())
+    if (const QString gecen = Tbl_Sorgu()->field(kKesifGecen).asString(); gecen == kTrue || gecen == kFalse)
         params.insert(QStringLiteral("BUGUN"), m_context.today());
     sql += where.whereClause();
     sql += QStringLiteral(" order by kesif.tarih,kesif.id ");

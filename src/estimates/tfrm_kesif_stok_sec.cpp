@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -94,6 +95,8 @@ TFrm_Kesif_Stok_Sec::TFrm_Kesif_Stok_Sec(AppContext& context, QWidget* parent)
     m_grid->setDataSet(m_rows, columns, dm->para_ondalik_format, dm->miktar_ondalik_format);
     m_grid->setMultiSelect(true);
     m_grid->setRowIndicator(true);
+    // The columns take the grid's width.
+    m_grid->view()->horizontalHeader()->setStretchLastSection(true);
 
     // The selection follows the ticks: after a tick changes, after the focused
     // row moved (once the grid has done its own part), after a click on a row's
