@@ -3,7 +3,10 @@
 // with on-hand figures, one estimate's lines with their shipping state, the
 // serial-number history and deleting a large voucher.
 //
-//   kesif-bench [--stocks N] [--lines N] [--estimates N] [--folder DIR]
+//   kesif-bench [--stocks N] [--lines N] [--estimates N] [--serial-rows N] [--folder DIR] [--no-literal]
+//
+// The first screens of the inventory and the needed stocks are timed next to
+// the grouped joins they replace, unless --no-literal.
 //
 // With --serials it times issuing and returning serial numbers on an exit
 // line instead: N numbers (200) of a stock with M in stock (5,000), the
@@ -17,7 +20,9 @@
 #include "db/dataset.h"
 #include "db/engine.h"
 #include "db/query.h"
+#include "db/memtable.h"
 #include "db/scriptrunner.h"
+#include "winsupport/stockstatus.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -152,6 +157,249 @@ int benchSerials(const QStringList& args)
     return 0;
 }
 
+
+struct Sizes
+{
+    int stocks;
+    int lines;
+    int estimates;
+    int serials;
+};
+
+// Runs one generating block over [from, to] in steps of `chunk` rows, each
+// step one statement and one commit: the server loops, the client only
+// starts each step, and no statement keeps a million rows to undo.
+void inChunks(db::Database* gen, db::Transaction* tr, const QString& block, int count, int chunk,
+              const QHash<QString, QVariant>& params)
+{
+    for (int from = 1; from <= count; from += chunk) {
+        QHash<QString, QVariant> p = params;
+        p.insert(QStringLiteral("a"), from);
+        p.insert(QStringLiteral("b"), std::min(count, from + chunk - 1));
+        db::Query::exec(gen, tr, block, p);
+        tr->commitRetaining();
+    }
+}
+
+// The stock of line i: every stock but each twentieth (20, 40, ...), which
+// never moves; each moving stock gets about lines / (0.95 stocks) lines,
+// spread over vouchers of all three warehouses.
+const char* const kLineStock = "(mod(:i * 7919, :m) + mod(:i * 7919, :m) / 19 + 1)";
+
+void generate(const QString& path, const DbSettings& settings, const Sizes& n)
+{
+    db::Database gen;
+    gen.setName(path);
+    gen.setPassword(settings.dbPassword);
+    gen.open();
+    db::Transaction tr(&gen);
+    // Loading with the secondary indexes switched off and building them after
+    // is many times faster than keeping them up to date row by row.
+    QStringList indexes;
+    {
+        db::Query q(&gen, &tr, QStringLiteral(
+            "select trim(rdb$index_name) from rdb$indices where coalesce(rdb$system_flag, 0) = 0 "
+            "and rdb$index_name not in (select rdb$index_name from rdb$relation_constraints where rdb$index_name is not null)"));
+        q.open();
+        while (q.next())
+            indexes << q.value(0).toString();
+    }
+    for (const QString& ix : std::as_const(indexes))
+        db::Query::exec(&gen, &tr, QStringLiteral("alter index %1 inactive").arg(ix));
+    tr.commit();
+
+    const int moving = n.stocks - n.stocks / 20;
+    timed("generate groups, warehouses, places, accounts", [&] {
+        db::Query::exec(&gen, &tr, QStringLiteral(
+            "execute block as declare i int = 1; begin "
+            "while (i <= 20) do begin insert into stok_grup (pr_id, pr_name) values (:i, 'Grup ' || :i); i = i + 1; end "
+            "insert into depo (id, depo_adi) values (1, 'Merkez'); insert into depo (id, depo_adi) values (2, 'Şube'); "
+            "insert into depo (id, depo_adi) values (3, 'Depo 3'); i = 1; "
+            "while (i <= 5) do begin insert into sarf_yeri (id, sarfyeri) values (:i, 'Sarf ' || :i); i = i + 1; end i = 1; "
+            "while (i <= 100) do begin insert into cari (id, unvani) values (:i, 'Cari ' || :i); i = i + 1; end end"));
+        tr.commitRetaining();
+    });
+    timed("generate stocks", [&] {
+        inChunks(&gen, &tr, QStringLiteral(
+            "execute block (a int = :a, b int = :b) as declare i int; begin i = a; "
+            "while (i <= b) do begin insert into stok (id, stok_kodu, stok_adi, barkod, raf, birim, stok_grup_id, "
+            "alis_fiyat, satis_fiyat, \"MINIMUM\", maksimum) values (:i, 'S' || lpad(:i, 7, '0'), 'Ürün ' || :i, "
+            "'869' || lpad(:i, 9, '0'), 'R' || mod(:i, 30), 'Adet', 1 + mod(:i, 20), 10, 12, mod(:i, 50), 20 + mod(:i, 80)); "
+            "i = i + 1; end end"),
+            n.stocks, 50000, {});
+    });
+    timed("generate vouchers and lines (100 lines a voucher)", [&] {
+        inChunks(&gen, &tr, QStringLiteral(
+            "execute block (a bigint = :a, b bigint = :b, m bigint = :m, k int = :k) as "
+            "declare i bigint; declare v int; begin i = a; "
+            "while (i <= b) do begin v = (i - 1) / 100 + 1; "
+            "  if (mod(i, 100) = 1) then "
+            "    insert into islem (id, giris_cikis, tarih, depo_id, cari_id, kesif_id) "
+            "    values (:v, 1 + mod(:v, 2), dateadd(mod(:v, 3000) day to date '2015-01-01'), 1 + mod(:v, 3), "
+            "            1 + mod(:v, 100), iif(mod(:v, 5) = 0, 1 + mod(:v, :k), null)); "
+            "  insert into islem_satir (id, islem_id, stok_id, miktar, fiyat, giris_cikis, depo_id, sarf_id) "
+            "  values (:i, :v, %1, 1 + mod(:i, 9), 10, 1 + mod(:v, 2), 1 + mod(:v, 3), "
+            "          iif(mod(:i, 4) = 0, null, 1 + mod(:i, 5))); "
+            "  i = i + 1; end end").arg(QString::fromLatin1(kLineStock)),
+            n.lines, 50000, {{QStringLiteral("m"), moving}, {QStringLiteral("k"), n.estimates}});
+    });
+    timed("generate estimates (20 lines each)", [&] {
+        inChunks(&gen, &tr, QStringLiteral(
+            "execute block (a int = :a, b int = :b, s int = :s) as declare i int; declare j int; begin i = a; "
+            "while (i <= b) do begin insert into kesif (id, proje) values (:i, 'Proje ' || :i); j = 1; "
+            "  while (j <= 20) do begin insert into kesif_stok (id, kesif_id, stok_id, miktar) "
+            "    values ((:i - 1) * 20 + :j, :i, 1 + mod(:i * 31 + :j * 17, :s), 25); j = j + 1; end "
+            "  i = i + 1; end end"),
+            n.estimates, 5000, {{QStringLiteral("s"), n.stocks}});
+    });
+    timed("generate serial rows (on every fifth line)", [&] {
+        // Serial j sits on line 5j, or on the lines again from the start.
+        inChunks(&gen, &tr, QStringLiteral(
+            "execute block (a bigint = :a, b bigint = :b, m bigint = :m, n bigint = :n) as "
+            "declare j bigint; declare i bigint; begin j = a; "
+            "while (j <= b) do begin i = 1 + mod(5 * :j - 1, :n); "
+            "  insert into serino (id, stok_id, serino, giris_cikis, stok_giris, fis_id) "
+            "  values (:j, %1, 'SN' || :j, 1, :i, (:i - 1) / 100 + 1); "
+            "  j = j + 1; end end").arg(QString::fromLatin1(kLineStock)),
+            n.serials, 50000, {{QStringLiteral("m"), moving}, {QStringLiteral("n"), std::max(1, n.lines)}});
+    });
+    timed("build the indexes", [&] {
+        for (const QString& ix : std::as_const(indexes)) {
+            db::Query::exec(&gen, &tr, QStringLiteral("alter index %1 active").arg(ix));
+            tr.commitRetaining();
+        }
+        tr.commit();
+    });
+    {
+        // Fresh index statistics for the optimizer.
+        db::Query q(&gen, &tr, QStringLiteral("select trim(rdb$index_name) from rdb$indices where coalesce(rdb$system_flag, 0) = 0"));
+        q.open();
+        QStringList all;
+        while (q.next())
+            all << q.value(0).toString();
+        q.close();
+        for (const QString& ix : std::as_const(all))
+            db::Query::exec(&gen, &tr, QStringLiteral("set statistics index %1").arg(ix));
+        tr.commit();
+    }
+    gen.close();
+}
+
+// The first screen of a list: the statement opened and its first `rows`
+// rows read through the client, as a grid shows them.
+int firstRows(db::Database* database, db::Transaction* tr, const QString& sql, const QHash<QString, QVariant>& params,
+              int rows)
+{
+    db::Query q(database, tr, sql);
+    q.bindAll(params);
+    q.open();
+    int n = 0;
+    while (n < rows && q.next())
+        ++n;
+    return n;
+}
+
+// The inventory's grouped join of one grouping, no filter, no selection.
+QString literalInventory(int grup)
+{
+    const char* columns[] = {
+        " stok_grup.pr_name, stok.stok_kodu, stok.uretici_kodu,stok.marka,stok.model,stok.stok_adi,  stok.alis_fiyat,stok.satis_fiyat,stok.birim,stok.barkod,stok.raf,stok.minimum,  ",
+        " depo.depo_adi,stok_grup.pr_name, stok.stok_kodu, stok.uretici_kodu,stok.marka,stok.model,stok.stok_adi,  stok.alis_fiyat,stok.satis_fiyat,stok.birim,stok.barkod, stok.raf,stok.minimum, ",
+        " sarf_yeri.sarfyeri,stok_grup.pr_name,stok.stok_kodu, stok.uretici_kodu,stok.marka,stok.model,stok.stok_adi,  stok.alis_fiyat,stok.satis_fiyat,stok.birim, stok.barkod,stok.raf, stok.minimum, "};
+    const char* groups[] = {
+        " group by STOK.id,stok_grup.pr_name, stok.stok_kodu, stok.uretici_kodu,stok.marka,stok.model,stok.stok_adi, stok.barkod, stok.alis_fiyat,stok.satis_fiyat,stok.birim,stok.minimum,stok.maksimum,stok.raf",
+        " group by islem_satir.depo_id,stok.id,depo.depo_adi,stok_grup.pr_name, stok.stok_kodu, stok.uretici_kodu,stok.marka,stok.model,stok.stok_adi, stok.barkod, stok.alis_fiyat,stok.satis_fiyat,stok.birim,stok.minimum,stok.maksimum,stok.raf",
+        " group by islem_satir.sarf_id,stok.id,sarf_yeri.sarfyeri,stok_grup.pr_name, stok.stok_kodu, stok.uretici_kodu,stok.marka,stok.model,stok.stok_adi, stok.barkod, stok.alis_fiyat,stok.satis_fiyat,stok.birim,stok.minimum,stok.maksimum,stok.raf"};
+    const char* orders[] = {" order by stok.stok_kodu,stok.stok_adi",
+                            " order by islem_satir.depo_id,stok.stok_kodu,stok.stok_adi",
+                            " order by islem_satir.sarf_id,stok.stok_kodu,stok.stok_adi"};
+    return QStringLiteral("SELECT  ") + QString::fromUtf8(columns[grup - 1])
+           + QStringLiteral(" (select coalesce(sum(islem_satir.giris-islem_satir.cikis),0)from islem_satir where stok_id=stok.id) gmevcut,  "
+                            " coalesce(sum(islem_satir.giris),0) tgiris, coalesce(sum(islem_satir.cikis),0) tcikis, coalesce(sum(islem_satir.giris-islem_satir.cikis),0) mevcut,coalesce(stok.minimum-(sum(islem_satir.giris-islem_satir.cikis)),0) ihtiyac  "
+                            "  from stok  left outer join islem_satir on (stok.id = islem_satir.stok_id)  left outer join islem on (islem_satir.islem_id = islem.id) "
+                            " left outer join depo on (islem_satir.depo_id = depo.id)  left outer join sarf_yeri on (islem_satir.sarf_id = sarf_yeri.id) "
+                            " left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) ")
+           + QString::fromUtf8(groups[grup - 1]) + QString::fromUtf8(orders[grup - 1]);
+}
+
+// The needed stocks' grouped join.
+QString literalNeeds(bool maximum)
+{
+    return QStringLiteral(
+               "select depo.depo_adi, stok_grup.pr_name, stok.stok_kodu, stok.uretici_kodu, stok.marka, "
+               "stok.stok_adi, stok.alis_fiyat, stok.satis_fiyat, stok.birim, stok.maksimum, stok.minimum, "
+               "coalesce(sum(islem_satir.giris),0) tgiris, coalesce(sum(islem_satir.cikis),0) tcikis, "
+               "coalesce(sum(islem_satir.giris-islem_satir.cikis),0) mevcut, "
+               "(%1 - coalesce(sum(islem_satir.giris-islem_satir.cikis),0)) ihtiyac "
+               "from stok left outer join islem_satir on (stok.id = islem_satir.stok_id) "
+               "left outer join islem on (islem_satir.islem_id = islem.id) "
+               "left outer join depo on (islem.depo_id = depo.id) "
+               "left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) "
+               "group by islem.depo_id, islem_satir.stok_id, stok.id, depo.depo_adi, stok_grup.pr_name, "
+               "stok.stok_kodu, stok.uretici_kodu, stok.marka, stok.stok_adi, stok.alis_fiyat, stok.satis_fiyat, "
+               "stok.birim, stok.maksimum, stok.minimum order by islem_satir.stok_id")
+        .arg(maximum ? QStringLiteral("stok.maksimum") : QStringLiteral("stok.minimum"));
+}
+
+// First screens of the inventory and the needed stocks, each next to the
+// grouped join it replaces (with --literal).
+void benchStockStatus(TFrm_DataModule& dm, bool literal)
+{
+    const int screen = 100;
+    db::MemTable criteria(stockstatus::inventoryCriteriaFields());
+    criteria.open();
+    criteria.edit();
+    const char* groupings[] = {"stock", "warehouse", "consumption place"};
+    const char* selections[] = {"all", "on hand", "at minimum", "at maximum", "negative", "zero"};
+    for (int grup = 1; grup <= 3; ++grup) {
+        for (int diger = 0; diger <= 5; ++diger) {
+            criteria.setValue(QStringLiteral("grup"), grup);
+            criteria.setValue(QStringLiteral("diger"), diger);
+            const SelectStatement st = stockstatus::inventoryStatement(criteria);
+            const QString what = QStringLiteral("inventory by %1, %2: first %3 rows")
+                                     .arg(QString::fromLatin1(groupings[grup - 1]), QString::fromLatin1(selections[diger]))
+                                     .arg(screen);
+            timed(qPrintable(what), [&] { firstRows(dm.IBDatabase, dm.Tr_List, st.sql, st.params, screen); });
+        }
+        if (literal) {
+            const QString what = QStringLiteral("  grouped join by %1, all: first %2 rows")
+                                     .arg(QString::fromLatin1(groupings[grup - 1]))
+                                     .arg(screen);
+            timed(qPrintable(what), [&] { firstRows(dm.IBDatabase, dm.Tr_List, literalInventory(grup), {}, screen); });
+        }
+    }
+    criteria.setValue(QStringLiteral("grup"), 1);
+    criteria.setValue(QStringLiteral("diger"), 0);
+    timed("inventory by stock: 10,000 rows (scrolling)", [&] {
+        const SelectStatement st = stockstatus::inventoryStatement(criteria);
+        firstRows(dm.IBDatabase, dm.Tr_List, st.sql, st.params, 10000);
+    });
+    timed("inventory by stock: through the dataset, first batch", [&] {
+        const SelectStatement st = stockstatus::inventoryStatement(criteria);
+        db::DataSet list(dm.IBDatabase, dm.Tr_List);
+        list.setMayModify(false);
+        list.setSelectSql(st.sql);
+        list.open();
+    });
+    for (const bool maximum : {true, false}) {
+        const QString sql = stockstatus::neededStocksStatement(maximum ? stockstatus::NeedLevel::Maximum
+                                                                        : stockstatus::NeedLevel::Minimum);
+        const QString what = QStringLiteral("needed stocks, %1: first %2 rows")
+                                 .arg(maximum ? QStringLiteral("maximum") : QStringLiteral("minimum"))
+                                 .arg(screen);
+        timed(qPrintable(what), [&] { firstRows(dm.IBDatabase, dm.Tr_List, sql, {}, screen); });
+        if (literal) {
+            const QString was = QStringLiteral("  grouped join, %1: first %2 rows")
+                                    .arg(maximum ? QStringLiteral("maximum") : QStringLiteral("minimum"))
+                                    .arg(screen);
+            timed(qPrintable(was), [&] { firstRows(dm.IBDatabase, dm.Tr_List, literalNeeds(maximum), {}, screen); });
+        }
+    }
+    timed("needed stocks, maximum: 10,000 rows (scrolling)", [&] {
+        firstRows(dm.IBDatabase, dm.Tr_List, stockstatus::neededStocksStatement(stockstatus::NeedLevel::Maximum), {},
+                  10000);
+    });
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -163,6 +411,7 @@ int main(int argc, char** argv)
     const int stocks = argValue(args, QStringLiteral("--stocks"), 100000);
     const int lines = argValue(args, QStringLiteral("--lines"), 1000000);
     const int estimates = argValue(args, QStringLiteral("--estimates"), 2000);
+    const int serials = argValue(args, QStringLiteral("--serial-rows"), 200000);
     const int i = args.indexOf(QStringLiteral("--folder"));
     QTemporaryDir tmp;
     const QString folder = i >= 0 && i + 1 < args.size() ? args[i + 1] : tmp.path();
@@ -172,52 +421,13 @@ int main(int argc, char** argv)
     DbSettings settings;
     settings.dataFolder = folder;
     const QString path = settings.companyPath(QStringLiteral("BENCH"));
-    std::printf("database %s: %d stocks, %d voucher lines, %d estimates\n", qPrintable(path), stocks, lines,
-                estimates);
+    std::printf("database %s: %d stocks, %d voucher lines, %d estimates, %d serial rows\n", qPrintable(path), stocks,
+                lines, estimates, serials);
     if (!QFileInfo::exists(path)) {
         timed("create from schema", [&] {
             db::createDatabaseFromSchema(path, QStringLiteral("company"), settings.dbUser, settings.dbPassword);
         });
-        db::Database gen;
-        gen.setName(path);
-        gen.setPassword(settings.dbPassword);
-        gen.open();
-        db::Transaction tr(&gen);
-        timed("generate stocks", [&] {
-            db::Query::exec(&gen, &tr, QStringLiteral(
-                "execute block (n int = :n) as declare i int = 1; begin "
-                "while (i <= n) do begin insert into stok (id, stok_kodu, stok_adi, alis_fiyat, satis_fiyat, \"MINIMUM\") "
-                "values (:i, 'S' || lpad(:i, 7, '0'), 'Ürün ' || :i, 10, 12, mod(:i, 50)); i = i + 1; end end"),
-                {{QStringLiteral("n"), stocks}});
-            tr.commitRetaining();
-        });
-        timed("generate vouchers and lines (100 lines a voucher)", [&] {
-            db::Query::exec(&gen, &tr, QStringLiteral(
-                "execute block (n int = :n, s int = :s, k int = :k) as declare i int = 1; declare v int = 0; begin "
-                "while (i <= n) do begin "
-                "  if (mod(i, 100) = 1) then begin v = v + 1; "
-                "    insert into islem (id, giris_cikis, tarih, depo_id, kesif_id) "
-                "    values (:v, 1 + mod(:v, 2), dateadd(mod(:v, 3000) day to date '2015-01-01'), 1 + mod(:v, 3), "
-                "            iif(mod(:v, 5) = 0, 1 + mod(:v, :k), null)); end "
-                "  insert into islem_satir (id, islem_id, stok_id, miktar, fiyat, giris_cikis, depo_id) "
-                "  values (:i, :v, 1 + mod(:i * 7919, :s), 1 + mod(:i, 9), 10, 1 + mod(:v, 2), 1 + mod(:v, 3)); "
-                "  i = i + 1; end end"),
-                {{QStringLiteral("n"), lines}, {QStringLiteral("s"), stocks}, {QStringLiteral("k"), estimates}});
-            tr.commitRetaining();
-        });
-        timed("generate estimates (20 lines each) and serial numbers", [&] {
-            db::Query::exec(&gen, &tr, QStringLiteral(
-                "execute block (k int = :k, s int = :s) as declare i int = 1; declare j int; begin "
-                "while (i <= k) do begin insert into kesif (id, proje) values (:i, 'Proje ' || :i); j = 1; "
-                "  while (j <= 20) do begin insert into kesif_stok (id, kesif_id, stok_id, miktar) "
-                "    values ((:i - 1) * 20 + :j, :i, 1 + mod(:i * 31 + :j * 17, :s), 25); j = j + 1; end "
-                "  insert into serino (id, stok_id, serino, giris_cikis, stok_giris, fis_id) "
-                "    values (:i, 1 + mod(:i, :s), 'SN' || :i, 1, :i, 1 + (:i - 1) / 100); "
-                "  i = i + 1; end end"),
-                {{QStringLiteral("k"), estimates}, {QStringLiteral("s"), stocks}});
-            tr.commit();
-        });
-        gen.close();
+        generate(path, settings, {stocks, lines, estimates, serials});
     }
 
     TFrm_DataModule dm;
@@ -259,6 +469,7 @@ int main(int argc, char** argv)
         while (q.next()) {
         }
     });
+    benchStockStatus(dm, !args.contains(QStringLiteral("--no-literal")));
     timed("delete a voucher of 100 lines", [&] {
         db::Query::exec(dm.IBDatabase, dm.Tr_Edit, QStringLiteral("delete from islem where id = 7"));
         dm.Tr_Edit->rollback();

@@ -8,7 +8,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev libx11-dev qt6-translations-l10n
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
-  libsodium-dev qtkeychain-qt6-dev libfreexl-dev libzip-dev libzint-dev
+  libsodium-dev qtkeychain-qt6-dev libfreexl-dev libzip-dev libxlsxwriter-dev libzint-dev
   # the report engine (third_party/limereport) builds on these
   qt6-declarative-dev qt6-svg-dev
   # TIFF among the preview's picture exports
@@ -17,6 +17,8 @@ PACKAGES=(
   qt6-l10n-tools
   # report tests read their PDFs back as text, Turkish letters included
   poppler-utils fonts-dejavu-core
+  # the label template tests read the printed barcodes back
+  zbar-tools
 )
 
 as_root() {

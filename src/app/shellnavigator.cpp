@@ -1,11 +1,14 @@
 #include "app/shellnavigator.h"
 
 #include "app/tfrm_kolon_ayarla.h"
+#include "import/tfrm_islem_excel.h"
+#include "import/tfrm_stok_excel.h"
 #include "masterdata/lookupwindows.h"
 #include "masterdata/tfrm_cari_kart.h"
 #include "masterdata/tfrm_stok_kart.h"
 #include "masterdata/tfrm_stok_sec.h"
 #include "movements/tfrm_barkod_okut.h"
+#include "movements/tfrm_hareket.h"
 #include "movements/tfrm_islem.h"
 #include "reports/tfrm_depo_durum.h"
 #include "ui/dialogs.h"
@@ -45,13 +48,6 @@ void ShellNavigator::scanBarcodes(StockPickTarget target, QWidget* parent)
     ui::Dialogs::exec(&window);
 }
 
-void ShellNavigator::importLines(StockPickTarget target, QWidget* parent)
-{
-    // The spreadsheet line import is not built yet.
-    Q_UNUSED(target);
-    Q_UNUSED(parent);
-}
-
 bool ShellNavigator::voucherOpen() const
 {
     return TFrm_Islem::isOpen();
@@ -81,10 +77,34 @@ void ShellNavigator::showWarehouseStatus(qint64 stockId, QWidget* parent)
 
 void ShellNavigator::showStockMovements(const QString& stockCode, const QString& stockName, QWidget* parent)
 {
-    // The movement list is not built yet.
-    Q_UNUSED(stockCode);
-    Q_UNUSED(stockName);
-    Q_UNUSED(parent);
+    // The movement list in its inventory mode: that stock's movements at once.
+    TFrm_Hareket::openForStock = true;
+    TFrm_Hareket::stockCode = stockCode;
+    TFrm_Hareket::stockName = stockName;
+    TFrm_Hareket window(m_context, parent);
+    ui::Dialogs::exec(&window);
+}
+
+bool ShellNavigator::importStocks(QWidget* parent)
+{
+    TFrm_Stok_Excel window(m_context, parent);
+    ui::Dialogs::exec(&window);
+    return window.importedCount() > 0;
+}
+
+bool ShellNavigator::importAccounts(QWidget* parent)
+{
+    TFrm_Cari_Excel window(m_context, parent);
+    ui::Dialogs::exec(&window);
+    return window.importedCount() > 0;
+}
+
+void ShellNavigator::importLines(StockPickTarget target, QWidget* parent)
+{
+    TFrm_Islem_Excel::mode =
+        target == StockPickTarget::Estimate ? TFrm_Islem_Excel::Mode::Estimate : TFrm_Islem_Excel::Mode::Voucher;
+    TFrm_Islem_Excel window(m_context, parent);
+    ui::Dialogs::exec(&window);
 }
 
 } // namespace kesif

@@ -17,15 +17,21 @@
 #include "masterdata/tfrm_stok_liste.h"
 #include "estimates/tfrm_kesif_liste.h"
 #include "ui/datagrid.h"
+#include "movements/tfrm_giris_cikis.h"
+#include "movements/tfrm_hareket.h"
 #include "movements/tfrm_islem.h"
+#include "movements/tfrm_serino_sorgu.h"
+#include "winsupport/reports.h"
 #include "ui/command.h"
 #include "ui/dialogs.h"
 #include "winsupport/listpanel.h"
-#include "winsupport/stockqueries.h"
+#include "winsupport/stockstatus.h"
 #include "ui/enterastab.h"
 #include "ui/formats.h"
 #include "ui/windowframe.h"
 #include "reports/tfrm_barkod_yazdir.h"
+#include "reports/tfrm_datamodule_rapor.h"
+#include "reports/tfrm_envanter.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -46,31 +52,6 @@
 namespace kesif {
 
 namespace {
-
-// One row per stock and per warehouse of the vouchers that moved it; a stock
-// that never moved comes once with an empty warehouse. Grouping by the stock's
-// own key as well keeps two never-moved stocks with equal texts apart.
-QString needsStatement(TFrm_Ana_Form::NeedTab tab)
-{
-    const QString level = tab == TFrm_Ana_Form::NeedTab::Maksimum ? QStringLiteral("stok.maksimum")
-                                                                  : QStringLiteral("stok.minimum");
-    return QStringLiteral(
-               "select depo.depo_adi, stok_grup.pr_name, stok.stok_kodu, stok.uretici_kodu, stok.marka, "
-               "stok.stok_adi, stok.alis_fiyat, stok.satis_fiyat, stok.birim, stok.maksimum, stok.minimum, "
-               "coalesce(sum(islem_satir.giris),0) tgiris, coalesce(sum(islem_satir.cikis),0) tcikis, "
-               "%2 mevcut, "
-               "(%1 - %2) ihtiyac "
-               "from stok "
-               "left outer join islem_satir on (stok.id = islem_satir.stok_id) "
-               "left outer join islem on (islem_satir.islem_id = islem.id) "
-               "left outer join depo on (islem.depo_id = depo.id) "
-               "left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) "
-               "group by islem.depo_id, islem_satir.stok_id, stok.id, depo.depo_adi, stok_grup.pr_name, "
-               "stok.stok_kodu, stok.uretici_kodu, stok.marka, stok.stok_adi, stok.alis_fiyat, stok.satis_fiyat, "
-               "stok.birim, stok.maksimum, stok.minimum "
-               "order by islem_satir.stok_id")
-        .arg(level, stockqueries::onHandOfJoinedLines());
-}
 
 QList<ui::GridColumn> needsColumns()
 {
@@ -259,6 +240,14 @@ QWidget* TFrm_Ana_Form::buildGeneralPage()
             ui::onClick(button, [this] { bt_barkodClick(); });
         else if (name == QLatin1String("bt_kesif_listesi"))
             ui::onClick(button, [this] { bt_kesif_listesiClick(); });
+        else if (name == QLatin1String("bt_stok_durum"))
+            ui::onClick(button, [this] { bt_stok_durumClick(); });
+        else if (name == QLatin1String("bt_islem_listesi"))
+            ui::onClick(button, [this] { bt_islem_listesiClick(); });
+        else if (name == QLatin1String("bt_hareket_listesi"))
+            ui::onClick(button, [this] { bt_hareket_listesiClick(); });
+        else if (name == QLatin1String("bt_serino"))
+            ui::onClick(button, [this] { bt_serinoClick(); });
         else if (name == QLatin1String("bt_genel_tanimlar"))
             button->setMenu(buildDefinitionsMenu(button));
         else
@@ -287,7 +276,14 @@ QWidget* TFrm_Ana_Form::buildNeedsPage()
 
     m_needs = new ListPanel(m_context, page);
     m_needs->setGrid(QStringLiteral("grd_stok_miktar"), needsColumns(), QStringLiteral("Tbl_StokListe"));
-    m_needs->setStatement([this] { return SelectStatement{needsStatement(m_needTab), {}}; });
+    // One row per stock and per warehouse of the vouchers that moved it; a
+    // stock that never moved comes once with an empty warehouse.
+    m_needs->setStatement([this] {
+        return SelectStatement{stockstatus::neededStocksStatement(m_needTab == NeedTab::Maksimum
+                                                                      ? stockstatus::NeedLevel::Maximum
+                                                                      : stockstatus::NeedLevel::Minimum),
+                               {}};
+    });
     m_needs->setLayoutFile(QStringLiteral("StokMiktar"));
     m_needs->grid()->setEnterMovesToNextCell(true);
 
@@ -339,6 +335,27 @@ void TFrm_Ana_Form::bt_barkodClick()
     ui::Dialogs::exec(&window);
 }
 
+void TFrm_Ana_Form::bt_islem_listesiClick()
+{
+    // Its dates go to printed reports while it is open.
+    m_context.rapor->setReportFlag(Reports::ReportFlag::VoucherList, true);
+    TFrm_Giris_Cikis window(m_context, this);
+    ui::Dialogs::exec(&window);
+}
+
+void TFrm_Ana_Form::bt_hareket_listesiClick()
+{
+    m_context.rapor->setReportFlag(Reports::ReportFlag::MovementList, true);
+    TFrm_Hareket window(m_context, this);
+    ui::Dialogs::exec(&window);
+}
+
+void TFrm_Ana_Form::bt_serinoClick()
+{
+    // Not modal, one at a time.
+    TFrm_SeriNo_Sorgu::showQuery(m_context, this);
+}
+
 void TFrm_Ana_Form::bt_cari_listesiClick()
 {
     TFrm_Cari_Liste window(m_context, this);
@@ -348,6 +365,14 @@ void TFrm_Ana_Form::bt_cari_listesiClick()
 void TFrm_Ana_Form::bt_kesif_listesiClick()
 {
     TFrm_Kesif_Liste window(m_context, this);
+    ui::Dialogs::exec(&window);
+}
+
+void TFrm_Ana_Form::bt_stok_durumClick()
+{
+    // The report dates come from the inventory's date boxes while it is open.
+    m_context.rapor->setReportFlag(Reports::ReportFlag::Inventory, true);
+    TFrm_Envanter window(m_context, this);
     ui::Dialogs::exec(&window);
 }
 

@@ -49,6 +49,10 @@ public:
     void bt_hakkindaClick();
     void bt_barkodClick();
     void bt_kesif_listesiClick();
+    void bt_stok_durumClick();
+    void bt_islem_listesiClick();
+    void bt_hareket_listesiClick();
+    void bt_serinoClick();
     void bt_cikisClick();
     void bt_excelClick();
     void bt_kolonClick();

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace kesif::db {
 
@@ -98,6 +99,38 @@ QString schemaScript(const QString& schema)
     if (!f.open(QIODevice::ReadOnly))
         throw DbError::usage(QStringLiteral("Veritabanı şema dosyası bulunamadı: ") + schema);
     return QString::fromUtf8(f.readAll());
+}
+
+QStringList createMissingIndexes(Database* db, const QString& schema)
+{
+    static const QRegularExpression createIndex(
+        QStringLiteral("^\\s*create\\s+(unique\\s+)?((asc|ascending|desc|descending)\\s+)?index\\s+(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> existing;
+    {
+        Transaction tr(db);
+        Query q(db, &tr, QStringLiteral("select trim(rdb$index_name) from rdb$indices"));
+        q.open();
+        while (q.next())
+            existing.insert(q.value(0).toString().toUpper());
+        q.close();
+        tr.commit();
+    }
+    QStringList made;
+    for (const QString& statement : ScriptRunner::split(schemaScript(schema))) {
+        const QRegularExpressionMatch m = createIndex.match(statement);
+        if (!m.hasMatch() || existing.contains(m.captured(4).toUpper()))
+            continue;
+        try {
+            Transaction tr(db);
+            Query::exec(db, &tr, statement);
+            tr.commit();
+            made << m.captured(4).toUpper();
+        } catch (const DbError&) {
+            // Another program holds the table; the next opening tries again.
+        }
+    }
+    return made;
 }
 
 void createDatabaseFromSchema(const QString& path, const QString& schema, const QString& user,

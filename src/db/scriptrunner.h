@@ -25,4 +25,11 @@ void createDatabaseFromSchema(const QString& path, const QString& schema, const 
                               const QString& password);
 QString schemaScript(const QString& schema);
 
+// Brings a database made from an older schema script up to the indexes the
+// script declares now: each CREATE INDEX of the script whose index the open
+// database lacks runs in a transaction of its own. An index that cannot be
+// made now (its table in use by another program) is left for the next time.
+// Returns the names of the indexes made.
+QStringList createMissingIndexes(Database* db, const QString& schema);
+
 } // namespace kesif::db

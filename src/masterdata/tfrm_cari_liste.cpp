@@ -10,6 +10,7 @@
 #include "ui/dialogs.h"
 #include "ui/fieldbinding.h"
 #include "ui/lookupbox.h"
+#include "winsupport/navigator.h"
 #include "winsupport/rights.h"
 #include "winsupport/tfrm_datamodule.h"
 
@@ -68,6 +69,7 @@ TFrm_Cari_Liste::TFrm_Cari_Liste(AppContext& context, QWidget* parent)
     addAction(QStringLiteral("Düzenle"), "bt_duzenle", [this] { bt_duzenleClick(); });
     addAction(QStringLiteral("İncele"), "bt_incele", [this] { bt_inceleClick(); });
     addAction(QStringLiteral("Sil"), "bt_sil", [this] { bt_silClick(); });
+    addAction(QStringLiteral("<< Excel'den Aktar"), "bt_excelden_aktar", [this] { bt_excelden_aktarClick(); });
     addAction(QStringLiteral("Excel'e Aktar >>"), "bt_excel_aktar", [this] { bt_excelClick(); });
     setFixedSize(784, 564);
 }
@@ -181,6 +183,14 @@ void TFrm_Cari_Liste::bt_yeniClick()
     TFrm_Cari_Kart::prepareNewAccount(*m_context.dm);
     showCard(false);
     rereadList();
+}
+
+void TFrm_Cari_Liste::bt_excelden_aktarClick()
+{
+    if (!hasRight(*m_context.firma, Right::Ekle, this))
+        return;
+    if (m_context.navigator->importAccounts(this))
+        rereadList();
 }
 
 void TFrm_Cari_Liste::bt_kopyalaClick()

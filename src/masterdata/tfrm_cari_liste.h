@@ -26,6 +26,8 @@ public:
     void bt_inceleClick();
     void bt_silClick();
     void bt_excel_aktarClick() { bt_excelClick(); }
+    // Account cards from a spreadsheet.
+    void bt_excelden_aktarClick();
 
     db::DataSet* Tbl_Cari_Liste() const { return panel()->list(); }
     QLineEdit* koduEdit() const { return m_kodu; }

@@ -162,6 +162,8 @@ QWidget* TFrm_Stok_Liste::buildCriteria()
     });
 
     QPushButton* sorgula = command(QStringLiteral("Sorgula"), "bt_sorgula", panel, [this] { bt_sorgulaClick(); });
+    QPushButton* fromExcel = command(QStringLiteral("Excel'den\nAktar"), "bt_excelden_aktar", panel,
+                                     [this] { bt_excelden_aktarClick(); });
     // Labels for the stocks found, through the label template Barkod1.
     auto* labels = new QToolButton(panel);
     labels->setObjectName(QStringLiteral("bt_barkod_yazdir"));
@@ -208,6 +210,8 @@ QWidget* TFrm_Stok_Liste::buildCriteria()
     grid->addWidget(diger, 1, 6, 1, 2);
     grid->addWidget(sorgula, 2, 7);
     grid->addWidget(labels, 2, 6);
+    grid->addWidget(fromExcel, 1, 8, 2, 1);
+    fromExcel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     for (int c : {1, 3, 5, 7})
         grid->setColumnStretch(c, 1);
     return panel;
@@ -259,6 +263,14 @@ void TFrm_Stok_Liste::bt_yeniClick()
     TFrm_Stok_Kart::prepareNewStock(*m_context.dm);
     showCard(false);
     rereadList();
+}
+
+void TFrm_Stok_Liste::bt_excelden_aktarClick()
+{
+    if (!hasRight(*m_context.firma, Right::Ekle, this))
+        return;
+    if (m_context.navigator->importStocks(this))
+        rereadList();
 }
 
 void TFrm_Stok_Liste::bt_kopyalaClick()

@@ -28,6 +28,8 @@ public:
     void bt_silClick();
     void bt_depo_durumClick();
     void bt_resimClick();
+    // Stock cards from a spreadsheet.
+    void bt_excelden_aktarClick();
     // "Barkod Yazdır" and "Barkod Çıktı Tasarla" of the "Barkod Yazdır" button.
     void bt_barkod_yazdirClick(bool design);
 

@@ -11,6 +11,7 @@
 #include "db/query.h"
 #include "movements/tfrm_barkod_okut.h"
 #include "movements/tfrm_cikis_serino.h"
+#include "movements/tfrm_giris_cikis.h"
 #include "movements/tfrm_giris_serino.h"
 #include "movements/tfrm_serino_okut.h"
 #include "ui/buttons.h"
@@ -275,6 +276,8 @@ QWidget* TFrm_Islem::buildGeneralPage()
     };
     m_teslimEdenBox = nameBox("cb_teslim_eden", "TESLIM_EDEN");
     m_teslimAlanBox = nameBox("cb_teslim_alan", "TESLIM_ALAN");
+    m_excelAktar = ui::commandButton(QStringLiteral("Excel'den Aktar"), "bt_excel_aktar", page,
+                                     [this] { bt_excel_aktarClick(); });
     m_urunKarti = ui::commandButton(QStringLiteral("Ürün Kartı İncele"), "bt_urun_karti", page);
     ui::onClick(m_urunKarti, [this] { bt_urun_kartiClick(); });
     auto* names = new QHBoxLayout;
@@ -282,6 +285,7 @@ QWidget* TFrm_Islem::buildGeneralPage()
     names->addWidget(m_teslimEdenBox, 1);
     names->addWidget(new QLabel(QStringLiteral("Teslim Alan :"), page));
     names->addWidget(m_teslimAlanBox, 1);
+    names->addWidget(m_excelAktar);
     names->addWidget(m_urunKarti);
 
     auto* layout = new QVBoxLayout(page);
@@ -401,7 +405,7 @@ void TFrm_Islem::FormShow()
     fillNameBox(m_teslimAlanBox, m_teslimAlan);
     // 2. View mode: nothing that writes.
     if (openMode == OpenMode::View) {
-        for (QWidget* w : {m_urunEkle, m_urunSil, m_barkodOkut, m_kaydet, m_yeni, m_seriNoOkut})
+        for (QWidget* w : {m_urunEkle, m_urunSil, m_barkodOkut, m_kaydet, m_yeni, m_excelAktar, m_seriNoOkut})
             w->setEnabled(false);
         for (QWidget* w : std::initializer_list<QWidget*>{m_evrakNo, m_cari, m_islemTipi, m_girisCikis, m_sarfYeri,
                                                           m_depo, m_teslimEdenBox, m_teslimAlanBox})
@@ -420,7 +424,7 @@ void TFrm_Islem::FormShow()
         for (QWidget* w : {static_cast<QWidget*>(m_cari), static_cast<QWidget*>(m_cariEkle),
                            static_cast<QWidget*>(m_girisCikis), static_cast<QWidget*>(m_sarfYeri),
                            static_cast<QWidget*>(m_sarfYeriEkle), static_cast<QWidget*>(m_urunEkle),
-                           static_cast<QWidget*>(m_barkodOkut)})
+                           static_cast<QWidget*>(m_barkodOkut), static_cast<QWidget*>(m_excelAktar)})
             w->setEnabled(false);
     }
     if (m_tarih->isEnabled())
@@ -740,6 +744,11 @@ void TFrm_Islem::bt_urun_silClick()
         dm->Tbl_SeriNo->reopen();
 }
 
+void TFrm_Islem::bt_excel_aktarClick()
+{
+    runLineWindow([this] { m_context.navigator->importLines(StockPickTarget::Voucher, this); });
+}
+
 void TFrm_Islem::bt_urun_kartiClick()
 {
     TFrm_DataModule* dm = m_context.dm;
@@ -899,6 +908,8 @@ void TFrm_Islem::bt_kaydetClick()
         dm->Tbl_SeriNo->post();
         dm->Tr_Edit->commitRetaining();
     }
+    // 5. The voucher list shows what was saved.
+    TFrm_Giris_Cikis::rereadOpenList();
     FormClose();
     QDialog::done(QDialog::Accepted);
 }

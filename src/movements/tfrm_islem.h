@@ -51,6 +51,8 @@ public:
     void bt_seri_noClick();
     void bt_seri_no_okutClick();
     void bt_urun_kartiClick();
+    // Lines from a spreadsheet.
+    void bt_excel_aktarClick();
     void bt_cari_ekleClick();
     void bt_islem_tipi_ekleClick();
     void bt_sarf_yeri_ekleClick();
@@ -143,6 +145,7 @@ private:
     QComboBox* m_teslimEdenBox = nullptr;
     QComboBox* m_teslimAlanBox = nullptr;
     QPushButton* m_urunKarti = nullptr;
+    QPushButton* m_excelAktar = nullptr;
     QPushButton* m_yeni = nullptr;
     QLabel* m_kesifBanner = nullptr;
     QPushButton* m_kaydet = nullptr;

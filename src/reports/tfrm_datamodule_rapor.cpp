@@ -2,6 +2,7 @@
 
 #include "core/displaypattern.h"
 #include "db/dataset.h"
+#include "reports/repeatedrowsmodel.h"
 #include "reports/reportmodel.h"
 
 #include <LimeReport>
@@ -111,6 +112,11 @@ TFrm_DataModule_Rapor::TFrm_DataModule_Rapor(const QString& programFolder, QObje
         m_models.append(model);
         m_report->dataManager()->addModel(name, model, false);
     }
+    m_labelRows = new ReportModel(this);
+    m_labelCopies = new RepeatedRowsModel(QStringLiteral("BASIM_ADEDI"), this);
+    m_labelCopies->setObjectName(labelCopiesName());
+    m_labelCopies->setSourceModel(m_labelRows);
+    m_report->dataManager()->addModel(labelCopiesName(), m_labelCopies, false);
     // Every build asks anew, the designer's own preview included.
     connect(m_report.get(), &LimeReport::ReportEngine::renderStarted, this, [this] { answerVariables(); },
             Qt::DirectConnection);
@@ -133,6 +139,7 @@ TFrm_DataModule_Rapor::~TFrm_DataModule_Rapor()
     // The engine lets go of the models before they go.
     for (const QString& name : reportDataSetNames())
         m_report->dataManager()->removeModel(name);
+    m_report->dataManager()->removeModel(labelCopiesName());
     m_report.reset();
     LimeReport::ReportEngine::setSettings(nullptr);
 }
@@ -164,6 +171,8 @@ void TFrm_DataModule_Rapor::bind(const QString& name, db::DataSet* ds)
     // The company dataset holds every company; its current row is the one
     // signed in to, and the only one printouts see.
     m_models[i]->setDataSet(ds, i == 0);
+    if (m_models[i]->objectName() == QLatin1String("Fr_FU"))
+        m_labelRows->setDataSet(ds);
 }
 
 db::DataSet* TFrm_DataModule_Rapor::boundDataSet(const QString& name) const
@@ -266,9 +275,26 @@ bool TFrm_DataModule_Rapor::loadReport(const QString& path)
     return false;
 }
 
+void TFrm_DataModule_Rapor::followCurrentRows(const QString& path)
+{
+    QString text;
+    if (QFile file(path); file.open(QIODevice::ReadOnly))
+        text = QString::fromUtf8(file.readAll());
+    for (int i = 1; i < m_models.size(); ++i) {
+        ReportModel* model = m_models[i];
+        const QRegularExpression band(QStringLiteral(R"(<datasource\b[^>]*>\s*%1\s*</datasource>)")
+                                          .arg(QRegularExpression::escape(model->objectName())),
+                                      QRegularExpression::CaseInsensitiveOption);
+        const bool iterated = band.match(text).hasMatch();
+        if (model->currentRowOnly() == iterated)
+            model->setDataSet(model->dataSet(), !iterated);
+    }
+}
+
 bool TFrm_DataModule_Rapor::print(const QString& path)
 {
     loadReport(path);
+    followCurrentRows(path);
     fetchBound();
     answerVariables();
     m_renderCancelled = false;
@@ -282,6 +308,7 @@ bool TFrm_DataModule_Rapor::print(const QString& path)
 void TFrm_DataModule_Rapor::design(const QString& path)
 {
     loadReport(path);
+    followCurrentRows(path);
     fetchBound();
     answerVariables();
     showDesigner(m_report.get());

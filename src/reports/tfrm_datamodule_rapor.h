@@ -30,6 +30,7 @@ class DataSet;
 namespace kesif {
 
 class ReportModel;
+class RepeatedRowsModel;
 
 // The report data module: the one report object of the run, the report
 // datasets through which templates see the program's data, the report flags
@@ -44,9 +45,8 @@ class TFrm_DataModule_Rapor : public QObject, public Reports
 {
     Q_OBJECT
 public:
-    // Each flag belongs to one window; with several up, the last in this
-    // order gives the dates.
-    enum class ReportFlag { Inventory, MovementList, VoucherList };
+    // Each flag (Reports::ReportFlag) belongs to one window; with several up,
+    // the last in the enum's order gives the dates.
     static constexpr int FlagCount = 3;
 
     explicit TFrm_DataModule_Rapor(const QString& programFolder, QObject* parent = nullptr);
@@ -55,7 +55,8 @@ public:
     LimeReport::ReportEngine* report() const { return m_report.get(); }
 
     // Fr_Firma, Fr_Rapor_Ust, Fr_Rapor_Alt, Fr_SeriNo_Giris, Fr_SeriNo_Cikis,
-    // Fr_FU, Fr_FT and the reserved Fr_Rapor.
+    // Fr_FU, Fr_FT and the reserved Fr_Rapor. Besides them templates see the
+    // derived dataset Fr_FU_Adet (see labelCopies()).
     static const QStringList& reportDataSetNames();
     // Binds a report dataset (matched without regard to case) to a dataset of
     // the program; nullptr leaves it empty. Fr_Firma sees only its dataset's
@@ -67,11 +68,11 @@ public:
 
     // Raised by the main window before it opens the flag's window, lowered by
     // that window when it closes.
-    void setReportFlag(ReportFlag flag, bool up);
+    void setReportFlag(ReportFlag flag, bool up) override;
     bool reportFlag(ReportFlag flag) const;
     // The window's criteria record, whose FTARIH and ETARIH are the dates of
     // its flag. The module does not own it; a freed record gives no dates.
-    void setFlagCriteria(ReportFlag flag, db::DataSet* criteria);
+    void setFlagCriteria(ReportFlag flag, db::DataSet* criteria) override;
 
     // The program's answer to a report variable: "Baslangic" and "Bitis" (any
     // case) as dd.MM.yyyy text, empty for an empty date, from the last raised
@@ -106,6 +107,14 @@ public:
     // tool bar); the CSV and Excel items only when the report lists a dataset.
     void addExportMenu(QMainWindow* preview);
 
+    // ---- datasets derived from the bindings, for templates ----
+
+    // Fr_FU_Adet: the rows of Fr_FU, each as many times as its BASIM_ADEDI
+    // says (one label per copy); a dataset without that column gives each
+    // row once (RepeatedRowsModel has the rules).
+    static QString labelCopiesName() { return QStringLiteral("Fr_FU_Adet"); }
+    RepeatedRowsModel* labelCopies() const { return m_labelCopies; }
+
     // How the built pages and the designer are shown: the engine's own
     // modal preview and designer unless replaced (tests replace them).
     std::function<void(LimeReport::ReportEngine*)> showPreview;
@@ -123,10 +132,18 @@ private:
     void renderStarted();
     void pageRendered(int pages);
     void renderFinished();
+    // A report dataset that no band of the template at path iterates shows
+    // its dataset's current row only (the voucher on the screen among all
+    // vouchers, the line whose serial numbers print); one a band iterates
+    // shows every row. Fr_Firma is always its current row.
+    void followCurrentRows(const QString& path);
 
     QString m_programFolder;
     std::unique_ptr<LimeReport::ReportEngine> m_report;
     QList<ReportModel*> m_models;
+    // Fr_FU_Adet: every row of Fr_FU's dataset, repeated by its copies.
+    ReportModel* m_labelRows = nullptr;
+    RepeatedRowsModel* m_labelCopies = nullptr;
     std::array<bool, FlagCount> m_flags{};
     std::array<QPointer<db::DataSet>, FlagCount> m_criteria{};
     // Spellings of the date variables the engine is asked for: the usual

@@ -520,13 +520,18 @@ bool DataGrid::exportToXls(const QString& path, QString* error)
     rows.reserve(m_proxy->rowCount());
     for (int r = 0; r < m_proxy->rowCount(); ++r)
         rows << m_proxy->mapToSource(m_proxy->index(r, 0)).row();
-    return GridExport(m_model, columns).writeXls(path, shown, rows, error);
+    const GridExport exporter(m_model, columns);
+    if (path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        return exporter.writeXlsx(path, shown, rows, error);
+    return exporter.writeXls(path, shown, rows, error);
 }
 
 void DataGrid::exportWithDialog(QWidget* parent)
 {
-    const QString path = Dialogs::getSaveFileName(parent, QString(), QStringLiteral("xls"),
-                                                  QStringLiteral("Microsoft Excel Belgesi (*.xls)"));
+    // .xls stays the first choice; .xlsx takes more than 65,536 rows on one sheet.
+    const QString path = Dialogs::getSaveFileName(
+        parent, QString(), QStringLiteral("xls"),
+        QStringLiteral("Microsoft Excel Belgesi (*.xls);;Excel Çalışma Kitabı (*.xlsx)"));
     if (path.isEmpty())
         return;
     QString error;

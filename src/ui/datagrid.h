@@ -139,7 +139,8 @@ public:
     void setKeyboardModifiersQuery(std::function<Qt::KeyboardModifiers()> query);
 
     // Every row the filters let through, in the shown order, with the visible
-    // columns and their captions; numbers stay numbers, dates dates.
+    // columns and their captions; numbers stay numbers, dates dates. A name
+    // ending in ".xlsx" gets an .xlsx workbook, any other an .xls one.
     bool exportToXls(const QString& path, QString* error = nullptr);
     // "Excel'e Aktar": asks for the file, writes it, shows a failure.
     void exportWithDialog(QWidget* parent);

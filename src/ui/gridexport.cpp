@@ -3,6 +3,7 @@
 #include "core/decimal.h"
 #include "ui/datasetmodel.h"
 #include "xls/xlstablewriter.h"
+#include "xls/xlsxtablewriter.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -52,26 +53,51 @@ QVariant GridExport::value(int row, int logical) const
     return m_model->displayText(row, logical);
 }
 
-bool GridExport::writeXls(const QString& path, const QList<int>& columns, const QList<int>& rows,
-                          QString* error) const
+namespace {
+
+// One writer's way through the rows, for either kind of file.
+template <typename Writer>
+void fillTable(Writer& writer, const GridExport& exporter, const DataSetModel* model,
+               const QList<GridColumn>& gridColumns, const QList<int>& columns, const QList<int>& rows)
 {
-    QStringList captions;
-    for (int l : columns)
-        captions << m_columns[l].displayCaption();
-    xls::XlsTableWriter writer(captions);
     for (int k = 0; k < columns.size(); ++k) {
-        const GridColumn& c = m_columns[columns[k]];
-        if (DataSetModel::isNumeric(c.kind) && !c.lookupSet && m_model->numberDecimals(columns[k]) >= 0)
-            writer.setColumnDecimals(k, m_model->numberDecimals(columns[k]));
+        const GridColumn& c = gridColumns[columns[k]];
+        if (DataSetModel::isNumeric(c.kind) && !c.lookupSet && model->numberDecimals(columns[k]) >= 0)
+            writer.setColumnDecimals(k, model->numberDecimals(columns[k]));
     }
     for (int row : rows) {
         QList<QVariant> values;
         values.reserve(columns.size());
         for (int l : columns)
-            values << value(row, l);
+            values << exporter.value(row, l);
         writer.addRow(values);
     }
+}
+
+QStringList captionsOf(const QList<GridColumn>& gridColumns, const QList<int>& columns)
+{
+    QStringList captions;
+    for (int l : columns)
+        captions << gridColumns[l].displayCaption();
+    return captions;
+}
+
+} // namespace
+
+bool GridExport::writeXls(const QString& path, const QList<int>& columns, const QList<int>& rows,
+                          QString* error) const
+{
+    xls::XlsTableWriter writer(captionsOf(m_columns, columns));
+    fillTable(writer, *this, m_model, m_columns, columns, rows);
     return writer.save(path, error);
+}
+
+bool GridExport::writeXlsx(const QString& path, const QList<int>& columns, const QList<int>& rows,
+                           QString* error) const
+{
+    xls::XlsxTableWriter writer(path, captionsOf(m_columns, columns));
+    fillTable(writer, *this, m_model, m_columns, columns, rows);
+    return writer.finish(error);
 }
 
 } // namespace kesif::ui

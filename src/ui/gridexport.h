@@ -10,7 +10,8 @@ namespace kesif::ui {
 
 class DataSetModel;
 
-// The export of a DataGrid's rows to an Excel 97-2003 (.xls) file, under the
+// The export of a DataGrid's rows to an Excel 97-2003 (.xls) or an Excel
+// (.xlsx) file, under the
 // columns' captions. Numbers stay numbers (with the decimals the column
 // shows), dates dates and times times; lookup columns and every other kind go
 // out as the text the grid shows.
@@ -24,6 +25,9 @@ public:
     QVariant value(int row, int logical) const;
     // Writes the model rows in that order with the logical columns in that order.
     bool writeXls(const QString& path, const QList<int>& columns, const QList<int>& rows, QString* error) const;
+    // The same as an .xlsx workbook: every row on one sheet (up to Excel's
+    // 1,048,576), numbers as numbers, dates as dates.
+    bool writeXlsx(const QString& path, const QList<int>& columns, const QList<int>& rows, QString* error) const;
 
 private:
     const DataSetModel* m_model;

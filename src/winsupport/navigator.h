@@ -37,8 +37,6 @@ public:
     // The barcode capture adding lines to target (the voucher or the estimate
     // being edited).
     virtual void scanBarcodes(StockPickTarget target, QWidget* parent) = 0;
-    // The spreadsheet line import adding lines to target.
-    virtual void importLines(StockPickTarget target, QWidget* parent) = 0;
     // True while a voucher window exists.
     virtual bool voucherOpen() const = 0;
     // The voucher window on the new voucher its opener left current (and in
@@ -51,6 +49,13 @@ public:
     // The movement list in its inventory mode: its criteria take the stock's
     // code and name and it queries at once.
     virtual void showStockMovements(const QString& stockCode, const QString& stockName, QWidget* parent) = 0;
+    // The spreadsheet imports of stock and account cards; true when cards
+    // were added (the opener re-reads its list).
+    virtual bool importStocks(QWidget* parent) = 0;
+    virtual bool importAccounts(QWidget* parent) = 0;
+    // The spreadsheet import of lines into the voucher or the estimate open
+    // for editing.
+    virtual void importLines(StockPickTarget target, QWidget* parent) = 0;
 };
 
 } // namespace kesif

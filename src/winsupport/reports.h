@@ -14,6 +14,10 @@ class DataSet;
 class Reports
 {
 public:
+    // The report flags: each belongs to one window, whose criteria dates
+    // ("Baslangic", "Bitis") templates see while it is up.
+    enum class ReportFlag { Inventory, MovementList, VoucherList };
+
     virtual ~Reports() = default;
 
     // Binds a report dataset by its user name (Fr_FU, Fr_FT, ...) to a dataset
@@ -27,6 +31,11 @@ public:
     // <program folder>/Rapor/<file> and <program folder>/Rapor/Barkod/<file>.
     virtual QString reportFile(const QString& fileName) const = 0;
     virtual QString labelFile(const QString& fileName) const = 0;
+    // Raised by the main window before it opens the flag's window, lowered by
+    // that window when it closes.
+    virtual void setReportFlag(ReportFlag flag, bool up) = 0;
+    // The window's criteria record, whose FTARIH and ETARIH are its flag's dates.
+    virtual void setFlagCriteria(ReportFlag flag, db::DataSet* criteria) = 0;
 };
 
 } // namespace kesif

@@ -1,5 +1,7 @@
 #include "winsupport/tfrm_datamodule.h"
 
+#include "db/scriptrunner.h"
+
 #include "core/dbsettings.h"
 #include "db/dberror.h"
 
@@ -224,6 +226,8 @@ void TFrm_DataModule::connectCompany(const DbSettings& settings, const QString& 
     IBDatabase->setUser(settings.dbUser);
     IBDatabase->setPassword(settings.dbPassword);
     IBDatabase->open();
+    // A company made from an older template gets the indexes it lacks.
+    db::createMissingIndexes(IBDatabase, QStringLiteral("company"));
 }
 
 int TFrm_DataModule::tanimlarValue(const char* column) const

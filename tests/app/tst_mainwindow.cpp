@@ -254,7 +254,7 @@ private slots:
         QVERIFY(!captions.contains(QStringLiteral("MINIMUM")));  // hidden on the maximum tab
         const int name = int(captions.indexOf(QStringLiteral("Ürün Adı")));
         const int max = int(captions.indexOf(QStringLiteral("Maksimum")));
-        const int row = sheet->cell(1, name).value.toString() == QLatin1String("Çelik boru") ? 1 : 2;
+        const int row = sheet->cell(1, name).value.toString() == QStringLiteral("Çelik boru") ? 1 : 2;
         QCOMPARE(sheet->cell(row, name).value.toString(), QStringLiteral("Çelik boru"));
         QCOMPARE(sheet->cell(row, max).type, xls::XlsCell::Type::Number);
         QCOMPARE(sheet->cell(row, max).value.toDouble(), 10.0);

@@ -5,6 +5,7 @@
 #include "db/transaction.h"
 #include "reports/reportmodel.h"
 #include "reports/tfrm_datamodule_rapor.h"
+#include "reporttemplates.h"
 #include "testdb.h"
 #include "reporttemplates.h"
 #include "ui/dialogs.h"
@@ -54,19 +55,6 @@ public:
         return false;
     }
 };
-
-// A criteria record of a list window: its from and to dates.
-std::unique_ptr<db::MemTable> criteria(const QDate& from, const QDate& to)
-{
-    QVector<db::FieldInfo> fields(2);
-    fields[0].name = QStringLiteral("FTARIH");
-    fields[1].name = QStringLiteral("ETARIH");
-    fields[0].type = fields[1].type = db::FieldType::Date;
-    auto table = std::make_unique<db::MemTable>(fields);
-    table->setValue(0, from.isValid() ? QVariant(from) : QVariant());
-    table->setValue(1, to.isValid() ? QVariant(to) : QVariant());
-    return table;
-}
 
 } // namespace
 
@@ -275,9 +263,9 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         // The voucher list's from-date box is empty.
-        auto inventory = criteria(QDate(2026, 1, 1), QDate(2026, 1, 31));
-        auto movements = criteria(QDate(2026, 2, 1), QDate(2026, 2, 28));
-        auto vouchers = criteria(QDate(), QDate(2026, 3, 31));
+        auto inventory = listCriteria(QDate(2026, 1, 1), QDate(2026, 1, 31));
+        auto movements = listCriteria(QDate(2026, 2, 1), QDate(2026, 2, 28));
+        auto vouchers = listCriteria(QDate(), QDate(2026, 3, 31));
         TFrm_DataModule_Rapor module(m_program.path());
         module.setFlagCriteria(Flag::Inventory, inventory.get());
         module.setFlagCriteria(Flag::MovementList, movements.get());

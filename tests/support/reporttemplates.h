@@ -1,10 +1,15 @@
 #pragma once
 
+#include "db/memtable.h"
+
 #include <QByteArray>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+
+#include <memory>
 
 namespace kesif::test {
 
@@ -22,6 +27,20 @@ inline bool writeListTemplate(const QString& path, const QByteArray& dataSet, co
         .replace("fr_rapor_ust", dataSet);
     QFile target(path);
     return target.open(QIODevice::WriteOnly) && target.write(xml) == xml.size();
+}
+
+// The criteria record of a list window as the report variables read it: its
+// from and to dates (FTARIH, ETARIH), an invalid date giving an empty one.
+inline std::unique_ptr<db::MemTable> listCriteria(const QDate& from, const QDate& to)
+{
+    QVector<db::FieldInfo> fields(2);
+    fields[0].name = QStringLiteral("FTARIH");
+    fields[1].name = QStringLiteral("ETARIH");
+    fields[0].type = fields[1].type = db::FieldType::Date;
+    auto table = std::make_unique<db::MemTable>(fields);
+    table->setValue(0, from.isValid() ? QVariant(from) : QVariant());
+    table->setValue(1, to.isValid() ? QVariant(to) : QVariant());
+    return table;
 }
 
 } // namespace kesif::test

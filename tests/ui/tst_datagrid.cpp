@@ -11,6 +11,7 @@
 #include "ui/datasetmodel.h"
 #include "ui/dateedit.h"
 #include "ui/scripteddialogs.h"
+#include "xls/sheetreaders.h"
 #include "xls/xlsreader.h"
 
 #include <QApplication>
@@ -676,28 +677,31 @@ private slots:
             &m_money, &m_quantity);
         grid.setFilterRowText(grid.columnIndex(QStringLiteral("AD")), QStringLiteral("ş"));  // "Gizlenecek" is left out
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("liste.xls"));
-        QString error;
-        QVERIFY2(grid.exportToXls(path, &error), qPrintable(error));
+        // Both kinds of workbook carry the same typed cells.
+        for (const char* suffix : {"xls", "xlsx"}) {
+            const QString path = dir.filePath(QStringLiteral("liste.") + QLatin1String(suffix));
+            QString error;
+            QVERIFY2(grid.exportToXls(path, &error), qPrintable(error));
 
-        const auto sheet = xls::XlsReader::readSheet(path);
-        QVERIFY(sheet);
-        QCOMPARE(sheet->rowCount, 3);
-        QCOMPARE(sheet->columnCount, 6);
-        QStringList heads;
-        for (int c = 0; c < sheet->columnCount; ++c)
-            heads << sheet->cell(0, c).value.toString();
-        QCOMPARE(heads, (QStringList{"Ürün Kodu", "Ürün Adı", "Fiyat", "TARIH", "Tamam", "Mevcut"}));
-        QCOMPARE(sheet->cell(1, 1).value.toString(), QStringLiteral("Çığ İşçi"));
-        QCOMPARE(sheet->cell(1, 2).type, xls::XlsCell::Type::Number);
-        QCOMPARE(sheet->cell(1, 2).value.toDouble(), 1234.5);
-        QCOMPARE(sheet->cell(1, 3).type, xls::XlsCell::Type::Date);
-        QCOMPARE(sheet->cell(1, 3).value.toDate(), QDate(2024, 3, 5));
-        QCOMPARE(sheet->cell(1, 4).value.toString(), QStringLiteral("True"));
-        QCOMPARE(sheet->cell(1, 5).value.toDouble(), -2.5);
-        QCOMPARE(sheet->cell(2, 1).value.toString(), QStringLiteral("Şeftali"));
-        QVERIFY(sheet->cell(2, 2).isEmpty());
-        QCOMPARE(sheet->cell(2, 5).type, xls::XlsCell::Type::Number);
+            const auto sheet = xls::readFirstSheetHere(path);
+            QVERIFY(sheet);
+            QCOMPARE(sheet->rowCount, 3);
+            QCOMPARE(sheet->columnCount, 6);
+            QStringList heads;
+            for (int c = 0; c < sheet->columnCount; ++c)
+                heads << sheet->cell(0, c).value.toString();
+            QCOMPARE(heads, (QStringList{"Ürün Kodu", "Ürün Adı", "Fiyat", "TARIH", "Tamam", "Mevcut"}));
+            QCOMPARE(sheet->cell(1, 1).value.toString(), QStringLiteral("Çığ İşçi"));
+            QCOMPARE(sheet->cell(1, 2).type, xls::XlsCell::Type::Number);
+            QCOMPARE(sheet->cell(1, 2).value.toDouble(), 1234.5);
+            QCOMPARE(sheet->cell(1, 3).type, xls::XlsCell::Type::Date);
+            QCOMPARE(sheet->cell(1, 3).value.toDate(), QDate(2024, 3, 5));
+            QCOMPARE(sheet->cell(1, 4).value.toString(), QStringLiteral("True"));
+            QCOMPARE(sheet->cell(1, 5).value.toDouble(), -2.5);
+            QCOMPARE(sheet->cell(2, 1).value.toString(), QStringLiteral("Şeftali"));
+            QVERIFY(sheet->cell(2, 2).isEmpty());
+            QCOMPARE(sheet->cell(2, 5).type, xls::XlsCell::Type::Number);
+        }
     }
 
     void exportBeyondOneSheet()
@@ -731,6 +735,15 @@ private slots:
         }
         QCOMPARE(dataRows, 70000);
         QCOMPARE(last, 70000.0);
+
+        // An .xlsx workbook keeps them all on one sheet.
+        const QString xlsx = dir.filePath(QStringLiteral("uzun.xlsx"));
+        QVERIFY2(grid.exportToXls(xlsx, &error), qPrintable(error));
+        const auto whole = xls::readXlsx(xlsx);
+        QVERIFY(whole);
+        QCOMPARE(whole->rowCount, 70001);
+        QCOMPARE(whole->cell(70000, 0).value.toDouble(), 70000.0);
+        QCOMPARE(whole->cell(70000, 1).value.toString(), QStringLiteral("Satır 70000"));
     }
 
     void headerDropDownPicksValue()
@@ -768,14 +781,26 @@ private slots:
         grid.exportWithDialog(&grid);
         QCOMPARE(dialogs.fileRequests.size(), 1);
         QCOMPARE(dialogs.fileRequests[0].kind, FileRequest::Save);
-        QCOMPARE(dialogs.fileRequests[0].filter, QStringLiteral("Microsoft Excel Belgesi (*.xls)"));
+        QCOMPARE(dialogs.fileRequests[0].filter,
+                 QStringLiteral("Microsoft Excel Belgesi (*.xls);;Excel Çalışma Kitabı (*.xlsx)"));
         QCOMPARE(dialogs.fileRequests[0].defaultSuffix, QStringLiteral("xls"));
         QCOMPARE(xls::XlsReader::readSheet(path)->rowCount, 7);
         QCOMPARE(dialogs.count(), 0);
 
+        // The same rows as an .xlsx workbook, read back.
+        const QString xlsx = dir.filePath(QStringLiteral("meyve.xlsx"));
+        dialogs.fileAnswer(xlsx);
+        grid.exportWithDialog(&grid);
+        const auto sheet = xls::readXlsx(xlsx);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->rowCount, 7);
+        QCOMPARE(sheet->cell(0, 0).value.toString(), xls::XlsReader::readSheet(path)->cell(0, 0).value.toString());
+        for (int r = 0; r < 7; ++r)
+            QCOMPARE(sheet->cell(r, 0).value, xls::XlsReader::readSheet(path)->cell(r, 0).value);
+
         // Cancelled: nothing written, nothing said.
         grid.exportWithDialog(&grid);
-        QCOMPARE(dialogs.fileRequests.size(), 2);
+        QCOMPARE(dialogs.fileRequests.size(), 3);
         QCOMPARE(dialogs.count(), 0);
 
         dialogs.fileAnswer(dir.filePath(QStringLiteral("yok/meyve.xls")));

@@ -1,0 +1,127 @@
+#include "import/importsheet.h"
+
+#include "core/codepage1254.h"
+#include "core/displaypattern.h"
+#include "db/query.h"
+#include "xls/spreadsheetfile.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QTime>
+
+namespace kesif {
+
+namespace {
+
+constexpr int kMaxColumn = 16384;
+
+QString where(int row, int column, const QString& caption)
+{
+    return QStringLiteral("Satır %1, kolon %2 (%3)").arg(row).arg(column).arg(caption);
+}
+
+} // namespace
+
+ImportSheet ImportSheet::read(const QString& path)
+{
+    QString error;
+    std::optional<xls::XlsSheet> sheet = xls::SpreadsheetFile::readFirstSheet(path, &error);
+    if (!sheet)
+        throw ImportError(error);
+    return ImportSheet(std::move(*sheet));
+}
+
+QString ImportSheet::text(int row, int column) const
+{
+    if (column < 1 || column > kMaxColumn)
+        throw ImportError(QStringLiteral("Geçersiz kolon numarası: %1").arg(column));
+    if (row < 1)
+        return {};
+    return cellText(m_sheet.cell(row - 1, column - 1));
+}
+
+QString ImportSheet::cellText(const xls::XlsCell& cell)
+{
+    using Type = xls::XlsCell::Type;
+    switch (cell.type) {
+    case Type::Empty:
+        return {};
+    case Type::Text:
+        return cell.value.toString();
+    case Type::Number: {
+        const double v = cell.value.toDouble();
+        return QLocale::c().toString(v, 'f', QLocale::FloatingPointShortest).replace(u'.', u',');
+    }
+    case Type::Date:
+        return DisplayPattern::formatDate(cell.value.toDate());
+    case Type::DateTime: {
+        const QDateTime dt = cell.value.toDateTime();
+        return DisplayPattern::formatDate(dt.date()) + u' ' + dt.time().toString(QStringLiteral("HH:mm:ss"));
+    }
+    case Type::Time:
+        return cell.value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    }
+    return {};
+}
+
+bool importNumber(const QString& text, std::optional<Decimal>* value)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        value->reset();
+        return true;
+    }
+    // Decimal::parse takes "." as a decimal mark too; the imports do not.
+    if (t.contains(u'.'))
+        return false;
+    Decimal d;
+    if (!Decimal::parse(t, &d))
+        return false;
+    *value = d;
+    return true;
+}
+
+QVariant importValue(const db::FieldInfo& field, const QString& text, int row, int column,
+                     const QString& fieldCaption)
+{
+    switch (field.type) {
+    case db::FieldType::Decimal:
+    case db::FieldType::Integer:
+    case db::FieldType::Float: {
+        std::optional<Decimal> number;
+        if (!importNumber(text, &number))
+            throw ImportError(QStringLiteral("%1: \"%2\" bir sayı değil.").arg(where(row, column, fieldCaption), text));
+        if (!number)
+            return {};
+        try {
+            if (field.type == db::FieldType::Integer) {
+                const Decimal whole = number->rescaled(0);
+                if (whole.rescaled(number->scale()).mantissa() != number->mantissa())
+                    throw ImportError(QStringLiteral("%1: \"%2\" bir tam sayı değil.")
+                                          .arg(where(row, column, fieldCaption), text));
+                return QVariant::fromValue(qint64(whole.mantissa()));
+            }
+            if (field.type == db::FieldType::Decimal)
+                return QVariant::fromValue(number->rescaled(field.scale));
+            return QVariant::fromValue(*number);
+        } catch (const ImportError&) {
+            throw;
+        } catch (const std::exception&) {
+            throw ImportError(QStringLiteral("%1: \"%2\" bu alana sığmıyor.").arg(where(row, column, fieldCaption), text));
+        }
+    }
+    default:
+        break;
+    }
+    if (text.isEmpty())
+        return {};
+    if (field.size > 0 && text.size() > field.size)
+        throw ImportError(QStringLiteral("%1: metin %2 karakterden uzun.").arg(where(row, column, fieldCaption)).arg(field.size));
+    const QString bad = cp1254::firstUnstorable(text);
+    if (!bad.isEmpty())
+        throw ImportError(QStringLiteral("%1: \"%2\" karakteri veritabanına yazılamaz.").arg(where(row, column, fieldCaption), bad));
+    return text;
+}
+
+} // namespace kesif

@@ -1,0 +1,219 @@
+#include "import/tfrm_islem_excel.h"
+
+#include "db/dataset.h"
+#include "db/query.h"
+#include "import/importsheet.h"
+#include "ui/command.h"
+#include "ui/dialogs.h"
+#include "ui/windowframe.h"
+#include "winsupport/tfrm_datamodule.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace kesif {
+
+TFrm_Islem_Excel::Mode TFrm_Islem_Excel::mode = TFrm_Islem_Excel::Mode::Voucher;
+
+namespace {
+
+constexpr int kMaxRow = 1048576;
+constexpr int kMaxColumn = 16384;
+constexpr int kProgressFrom = 100;
+
+QSpinBox* spinBox(const char* name, int value, QWidget* parent)
+{
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(1, name == QByteArrayView("se_satir_baslangic") || name == QByteArrayView("se_kayit_sayisi")
+                         ? kMaxRow
+                         : kMaxColumn);
+    box->setValue(value);
+    box->setMinimumWidth(90);
+    return box;
+}
+
+} // namespace
+
+TFrm_Islem_Excel::TFrm_Islem_Excel(AppContext& context, QWidget* parent)
+    : QDialog(parent), m_context(context), m_mode(mode)
+{
+    setObjectName(QStringLiteral("TFrm_Islem_Excel"));
+    setWindowTitle(QStringLiteral("Excel'den Veri Aktar"));
+    setModal(true);
+    ui::setTitleButtons(this, ui::TitleButtons::NoButtons, false);
+
+    m_code = spinBox("se_stok_kodu", 1, this);
+    m_quantity = spinBox("se_miktar", 2, this);
+    m_price = spinBox("se_birim_fiyat", 3, this);
+    m_firstRow = spinBox("se_satir_baslangic", 1, this);
+    m_lastRow = spinBox("se_kayit_sayisi", 1, this);
+    // An estimate has no prices.
+    m_price->setEnabled(m_mode == Mode::Voucher);
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    auto add = [&](const QString& caption, QSpinBox* box) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(box);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(box, row, 1);
+        ++row;
+    };
+    add(QStringLiteral("Stok Kodu Kolon No"), m_code);
+    add(QStringLiteral("Miktar Kolon No"), m_quantity);
+    add(QStringLiteral("Birim Fiyat Kolon No"), m_price);
+    add(QStringLiteral("Aktarıma Başlanacak \nSatır No"), m_firstRow);
+    add(QStringLiteral("Aktarım Yapılacak\nKayıt Sayısı :"), m_lastRow);
+
+    QPushButton* importButton =
+        ui::commandButton(QStringLiteral("Excel'den Aktar"), "bt_aktar", this, [this] { bt_aktarClick(); });
+    QPushButton* closeButton = ui::commandButton(QStringLiteral("Kapat"), "bt_kapat", this, [this] { reject(); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(importButton);
+    buttons->addWidget(closeButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+}
+
+TFrm_Islem_Excel::~TFrm_Islem_Excel()
+{
+    mode = Mode::Voucher;
+}
+
+void TFrm_Islem_Excel::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFrm_Islem_Excel::bt_aktarClick()
+{
+    const int first = m_firstRow->value();
+    const int last = m_lastRow->value();
+    if (last <= 0) {
+        ui::Dialogs::message(this, QString(), QStringLiteral("Aktarım Yapılacak Kayıt Sayısını Seçiniz !"),
+                             ui::MsgIcon::Warning, ui::MsgButtons::Ok);
+        return;
+    }
+    const QString path = ui::Dialogs::getOpenFileName(
+        this, QString(), QStringLiteral("Excel ve CSV Dosyaları (*.xls *.xlsx *.csv);;Tüm Dosyalar (*)"));
+    if (path.isEmpty())
+        return;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct CursorBack
+    {
+        ~CursorBack() { QApplication::restoreOverrideCursor(); }
+    } cursorBack;
+    const ImportSheet sheet = ImportSheet::read(path);
+
+    TFrm_DataModule* dm = m_context.dm;
+    db::DataSet* lines = m_mode == Mode::Voucher ? dm->Tbl_Islem_Satir : dm->Tbl_Kesif_Satir;
+    const db::FieldInfo quantityField = lines->fieldInfo(QStringLiteral("MIKTAR"));
+    const db::FieldInfo priceField =
+        m_mode == Mode::Voucher ? lines->fieldInfo(QStringLiteral("FIYAT")) : db::FieldInfo{};
+    // The stock of a code, exactly as written (case and all).
+    db::Query stock(dm->IBDatabase, dm->Tr_Edit,
+                    QStringLiteral("select first 1 id from stok where stok_kodu = :KOD order by id"));
+
+    std::unique_ptr<QProgressDialog> progress;
+    if (last >= first && last - first + 1 >= kProgressFrom) {
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("Satırlar aktarılıyor..."), QStringLiteral("İptal"),
+                                                     0, last - first + 1, this);
+        progress->setObjectName(QStringLiteral("dlg_aktarim"));
+        progress->setWindowTitle(windowTitle());
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(500);
+    }
+    for (int row = first; row <= last; ++row) {
+        const int codeColumn = m_code->value();
+        const int quantityColumn = m_quantity->value();
+        const QString code = sheet.text(row, codeColumn).trimmed();
+        stock.bind(QStringLiteral("KOD"), code);
+        stock.open();
+        const bool found = stock.next();
+        const qint64 stockId = found ? stock.value(0).toLongLong() : 0;
+        stock.close();
+        if (found) {
+            const QVariant quantity = importValue(quantityField, sheet.text(row, quantityColumn), row, quantityColumn,
+                                                  QStringLiteral("Miktar"));
+            if (m_mode == Mode::Voucher) {
+                const int priceColumn = m_price->value();
+                const QVariant price = importValue(priceField, sheet.text(row, priceColumn), row, priceColumn,
+                                                   QStringLiteral("Birim Fiyat"));
+                addVoucherLine(stockId, quantity, price);
+            } else {
+                addEstimateLine(stockId, quantity);
+            }
+            ++m_added;
+        }
+        if (progress) {
+            progress->setValue(row - first + 1);
+            if (progress->wasCanceled())
+                break;  // the lines added so far stay in the open voucher
+        }
+    }
+    progress.reset();
+    QApplication::restoreOverrideCursor();
+    ui::Dialogs::information(this, QStringLiteral("Aktarım İşlemi Tamamlandı."));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    accept();
+}
+
+void TFrm_Islem_Excel::addVoucherLine(qint64 stockId, const QVariant& quantity, const QVariant& price)
+{
+    TFrm_DataModule* dm = m_context.dm;
+    db::DataSet* header = dm->Tbl_Islem;
+    db::DataSet* lines = dm->Tbl_Islem_Satir;
+    if (lines->isEditing())
+        lines->post();
+    // Three stores, so the voucher does after each what it does when a line is stored.
+    lines->append();
+    lines->setValue(QStringLiteral("ISLEM_ID"), header->value(QStringLiteral("ID")));
+    lines->setValue(QStringLiteral("DEPO_ID"), header->value(QStringLiteral("DEPO_ID")));
+    lines->setValue(QStringLiteral("GIRIS_CIKIS"), header->value(QStringLiteral("GIRIS_CIKIS")));
+    lines->post();
+    lines->edit();
+    lines->setValue(QStringLiteral("STOK_ID"), stockId);
+    lines->post();
+    lines->edit();
+    lines->setValue(QStringLiteral("MIKTAR"), quantity);
+    lines->setValue(QStringLiteral("FIYAT"), price);
+    lines->post();
+}
+
+void TFrm_Islem_Excel::addEstimateLine(qint64 stockId, const QVariant& quantity)
+{
+    TFrm_DataModule* dm = m_context.dm;
+    db::DataSet* lines = dm->Tbl_Kesif_Satir;
+    if (lines->isEditing())
+        lines->post();
+    lines->append();
+    lines->setValue(QStringLiteral("KESIF_ID"), dm->Tbl_Kesif->value(QStringLiteral("ID")));
+    lines->post();
+    lines->edit();
+    lines->setValue(QStringLiteral("STOK_ID"), stockId);
+    lines->post();
+    lines->edit();
+    lines->setValue(QStringLiteral("MIKTAR"), quantity);
+    lines->post();
+}
+
+} // namespace kesif

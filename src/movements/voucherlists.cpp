@@ -1,0 +1,301 @@
+#include "movements/voucherlists.h"
+
+#include "db/dataset.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "ui/dateedit.h"
+#include "ui/dialogs.h"
+#include "ui/fieldbinding.h"
+#include "ui/lookupbox.h"
+#include "winsupport/listpanel.h"
+#include "winsupport/reports.h"
+#include "winsupport/rights.h"
+#include "winsupport/tfrm_datamodule.h"
+#include "winsupport/tfrm_datamodule_firma.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace kesif::voucherlists {
+
+namespace {
+
+const QString kId = QStringLiteral("ID");
+const QString kNotFound = QStringLiteral("Kayıt bulunamadı !");
+
+// The voucher header dataset reads the one voucher asked for while the
+// voucher window is open (walking every voucher to it would read them all);
+// its own statement comes back when the window has closed.
+class OneVoucher
+{
+public:
+    OneVoucher(db::DataSet* header, qint64 id) : m_header(header), m_select(header->selectSql())
+    {
+        m_header->close();
+        m_header->setSelectSql(m_select + QStringLiteral(" where islem.id = :VOUCHER_ID"));
+        m_header->setParam(QStringLiteral("VOUCHER_ID"), id);
+        m_header->open();
+    }
+    ~OneVoucher()
+    {
+        m_header->close();
+        m_header->setSelectSql(m_select);
+    }
+    OneVoucher(const OneVoucher&) = delete;
+    OneVoucher& operator=(const OneVoucher&) = delete;
+
+private:
+    db::DataSet* m_header;
+    QString m_select;
+};
+
+bool showVoucher(AppContext& context, TFrm_Islem::OpenMode mode, QWidget* parent)
+{
+    TFrm_DataModule* dm = context.dm;
+    if (!dm->Tbl_Islem_Satir->isOpen())
+        dm->Tbl_Islem_Satir->open();
+    TFrm_Islem::openMode = mode;
+    TFrm_Islem window(context, parent);
+    return ui::Dialogs::exec(&window) == QDialog::Accepted;
+}
+
+} // namespace
+
+bool openVoucher(AppContext& context, qint64 voucherId, TFrm_Islem::OpenMode mode, QWidget* parent)
+{
+    if (TFrm_Islem::isOpen())
+        return false;
+    TFrm_DataModule* dm = context.dm;
+    db::DataSet* header = dm->Tbl_Islem;
+    db::DataSet* lines = dm->Tbl_Islem_Satir;
+    lines->close();
+    OneVoucher one(header, voucherId);
+    if (header->isEmpty()) {
+        // Deleted since the list was read.
+        ui::Dialogs::information(parent, kNotFound);
+        return false;
+    }
+    if (mode == TFrm_Islem::OpenMode::View) {
+        // The window gives the permission back when it closes.
+        header->setMayModify(false);
+        lines->setMayModify(false);
+    } else {
+        header->edit();
+    }
+    try {
+        return showVoucher(context, mode, parent);
+    } catch (...) {
+        header->setMayModify(true);
+        lines->setMayModify(true);
+        TFrm_Islem::openMode = TFrm_Islem::OpenMode::New;
+        throw;
+    }
+}
+
+bool copyVoucher(AppContext& context, qint64 sourceId, QWidget* parent)
+{
+    if (TFrm_Islem::isOpen())
+        return false;
+    TFrm_DataModule* dm = context.dm;
+    // 1. The source voucher as committed.
+    db::Query source(dm->IBDatabase, dm->Tr_List, QStringLiteral("select * from islem where id = :ID"));
+    source.bind(kId, sourceId);
+    source.open();
+    if (!source.next()) {
+        ui::Dialogs::information(parent, kNotFound);
+        return false;
+    }
+    QHash<QString, QVariant> columns;
+    for (int i = 0; i < source.fieldCount(); ++i)
+        columns.insert(source.fields().at(i).name, source.value(i));
+    source.close();
+
+    // 2. A new header on the source, every column but its key; left unstored.
+    db::DataSet* header = dm->Tbl_Islem;
+    db::DataSet* lines = dm->Tbl_Islem_Satir;
+    lines->close();
+    OneVoucher one(header, sourceId);
+    header->append();
+    const qint64 newId = header->field(kId).asInt();
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        if (it.key() != kId && header->hasField(it.key()))
+            header->setValue(it.key(), it.value());
+    }
+
+    // 3. The source's committed lines stored anew on the new header, in the
+    // edit transaction: no estimate key, no serial numbers.
+    db::Query sourceLines(dm->IBDatabase, dm->Tr_List,
+                          QStringLiteral("select stok_id, miktar, fiyat, tutar, giris_cikis, giris, cikis, depo_id, "
+                                         "sarf_id from islem_satir where islem_id = :ID order by id"));
+    sourceLines.bind(kId, sourceId);
+    sourceLines.open();
+    db::Query insert(dm->IBDatabase, dm->Tr_Edit,
+                     QStringLiteral("insert into islem_satir (id, islem_id, stok_id, miktar, fiyat, tutar, giris_cikis, "
+                                    "giris, cikis, depo_id, sarf_id) values (gen_id(gen_islem_satir_id, 1), :ISLEM_ID, "
+                                    ":STOK_ID, :MIKTAR, :FIYAT, :TUTAR, :GIRIS_CIKIS, :GIRIS, :CIKIS, :DEPO_ID, :SARF_ID)"));
+    QList<QHash<QString, QVariant>> copied;
+    while (sourceLines.next()) {
+        QHash<QString, QVariant> line;
+        for (int i = 0; i < sourceLines.fieldCount(); ++i)
+            line.insert(sourceLines.fields().at(i).name, sourceLines.value(i));
+        copied << line;
+    }
+    sourceLines.close();
+    for (const QHash<QString, QVariant>& line : std::as_const(copied)) {
+        for (auto it = line.cbegin(); it != line.cend(); ++it)
+            insert.bind(it.key(), it.value());
+        insert.bind(QStringLiteral("ISLEM_ID"), newId);
+        insert.execute();
+    }
+
+    // 4. The lines read again; the window on the copy.
+    return showVoucher(context, TFrm_Islem::OpenMode::Edit, parent);
+}
+
+bool runCommand(AppContext& context, ListPanel* list, const QString& idField, Command command, QWidget* parent)
+{
+    const Right right = command == Command::Edit ? Right::Degistir
+                        : command == Command::View ? Right::Incele
+                                                   : Right::Ekle;
+    if (!hasRight(*context.firma, right, parent))
+        return false;
+    if (!list->hasRows() || TFrm_Islem::isOpen())
+        return false;
+    const QVariant id = list->list()->value(idField);
+    if (id.isNull()) {
+        ui::Dialogs::information(parent, kNotFound);
+        return false;
+    }
+    switch (command) {
+    case Command::Edit:
+        return openVoucher(context, id.toLongLong(), TFrm_Islem::OpenMode::Edit, parent);
+    case Command::View:
+        return openVoucher(context, id.toLongLong(), TFrm_Islem::OpenMode::View, parent);
+    case Command::Copy:
+        return copyVoucher(context, id.toLongLong(), parent);
+    }
+    return false;
+}
+
+void deleteFocusedRow(AppContext& context, ListPanel* list, const QString& deleteSql, QWidget* parent)
+{
+    if (!hasRight(*context.firma, Right::Sil, parent))
+        return;
+    if (!list->requireFocusedRow(QStringLiteral("Silinecek kayıt bulunumadı !")))
+        return;
+    if (!ui::Dialogs::ask(parent, QStringLiteral("Dikkat"), QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"),
+                          ui::MsgIcon::Warning))
+        return;
+    TFrm_DataModule* dm = context.dm;
+    db::Query::exec(dm->IBDatabase, dm->Tr_List, deleteSql, {{kId, list->focusedId()}});
+    dm->Tr_List->commitRetaining();
+    list->reread();
+}
+
+void printList(AppContext& context, ListPanel* list, const QString& file, bool design)
+{
+    Reports* reports = context.rapor;
+    reports->bind(QStringLiteral("Fr_Firma"), context.firma->Tbl_Firmalar);
+    reports->bind(QStringLiteral("Fr_Rapor_Ust"), list->list());
+    const QString path = reports->reportFile(file);
+    if (design)
+        reports->design(path);
+    else
+        reports->print(path);
+}
+
+QLineEdit* textBox(const char* name, db::DataSet* criteria, const char* field, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    ui::FieldBinding::bind(edit, criteria, QString::fromLatin1(field));
+    return edit;
+}
+
+ui::DateEdit* dateBox(AppContext& context, const char* name, db::DataSet* criteria, const char* field,
+                      QWidget* parent)
+{
+    auto* edit = new ui::DateEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setToday(context.today);
+    ui::FieldBinding::bind(edit, criteria, QString::fromLatin1(field));
+    return edit;
+}
+
+ui::LookupBox* lookupBox(const char* name, db::DataSet* list, const char* key, const char* display,
+                         db::DataSet* criteria, const char* field, QWidget* parent)
+{
+    auto* box = new ui::LookupBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setListSource(list, QString::fromLatin1(key), QString::fromLatin1(display));
+    box->bind(criteria, QString::fromLatin1(field));
+    return box;
+}
+
+QComboBox* choiceBox(const char* name, const QList<std::pair<QString, QVariant>>& items, db::DataSet* criteria,
+                     const char* field, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    for (const auto& [caption, value] : items)
+        box->addItem(caption, value);
+    ui::FieldBinding::bind(box, criteria, QString::fromLatin1(field));
+    return box;
+}
+
+QWidget* dateRange(ui::DateEdit* from, ui::DateEdit* to, QWidget* parent)
+{
+    auto* range = new QWidget(parent);
+    auto* row = new QHBoxLayout(range);
+    row->setContentsMargins(0, 0, 0, 0);
+    from->setParent(range);
+    to->setParent(range);
+    row->addWidget(from);
+    row->addWidget(new QLabel(QStringLiteral("/"), range));
+    row->addWidget(to);
+    return range;
+}
+
+db::DataSet* directionNames(ListPanel* list)
+{
+    return list->addBoxList(QStringLiteral("Tbl_Giris_Cikis_Adi"),
+                            QStringLiteral("select 1 as id, cast('Ürün Giriş' as varchar(20)) as adi from rdb$database "
+                                           "union all select 2, 'Ürün Çıkış' from rdb$database"));
+}
+
+ui::GridColumn directionColumn(const char* field, db::DataSet* names)
+{
+    return ui::gridColumn(QString::fromLatin1(field), QStringLiteral("Giriş/Çıkış"), ui::ColumnKind::Text, 90)
+        .inBand(ui::Band::Right)
+        .withLookup(names, QStringLiteral("ID"), QStringLiteral("ADI"));
+}
+
+QList<ui::GridColumn> voucherLeftColumns()
+{
+    using ui::ColumnKind;
+    return {ui::gridColumn(QStringLiteral("EVRAK_NO"), QStringLiteral("Evrak No"), ColumnKind::Text, 100).inBand(ui::Band::Left),
+            ui::gridColumn(QStringLiteral("TARIH"), QStringLiteral("Evrak Tarihi"), ColumnKind::Date, 85).inBand(ui::Band::Left),
+            ui::gridColumn(QStringLiteral("SAAT"), QStringLiteral("Saat"), ColumnKind::ShortTime, 50).inBand(ui::Band::Left)};
+}
+
+QList<ui::GridColumn> voucherEndColumns(db::DataSet* directionNames)
+{
+    using ui::ColumnKind;
+    auto col = [](const char* field, const char* caption, ColumnKind kind = ColumnKind::Text, int width = 100) {
+        return ui::gridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), kind, width);
+    };
+    return {col("ISLEM_TIPI", "İşlem Tipi"),
+            col("TESLIM_EDEN", "Teslim Eden"),
+            col("TESLIM_ALAN", "Teslim Alan"),
+            col("GONDERIM_TARIHI", "Gönderim Tarihi", ColumnKind::Date, 95),
+            col("TESLIM_TARIHI", "Teslim Tarihi", ColumnKind::Date, 85),
+            col("TESLIM_SEKLI", "Teslim Şekli"),
+            // Several lines of text, shown as text.
+            col("TESLIM_YERI", "Teslim Yeri", ColumnKind::Memo, 150),
+            col("NOTLAR", "Notlar", ColumnKind::Memo, 150),
+            directionColumn("GIRIS_CIKIS", directionNames)};
+}
+
+} // namespace kesif::voucherlists

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+
+namespace kesif {
+
+// A read-only view of a table model in which each source row comes as many
+// times as its count column says: a label template iterates it to print one
+// label per copy. Columns and headers are the source's.
+//
+// The count is the row's value of the count column taken as a whole number:
+// 3 gives three rows; 0, a negative number, an empty value or text that is
+// no number give none; a row gives at most MaxCopies rows. A source without
+// the count column gives each row once.
+// The copies of a row follow one another, in the source's order.
+class RepeatedRowsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static constexpr qlonglong MaxCopies = 10000;
+
+    explicit RepeatedRowsModel(const QString& countColumn, QObject* parent = nullptr);
+
+    void setSourceModel(QAbstractItemModel* source);
+    QAbstractItemModel* sourceModel() const { return m_source; }
+    const QString& countColumn() const { return m_countColumn; }
+    // The source row a row of this model copies.
+    int sourceRow(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    // Any change of the source lays the rows out anew.
+    void rebuild();
+    void build();
+
+    QString m_countColumn;
+    QPointer<QAbstractItemModel> m_source;
+    QVector<int> m_rows;  // source row of each row
+    bool m_building = false;
+};
+
+} // namespace kesif

@@ -1,0 +1,340 @@
+#include "core/decimal.h"
+#include "db/dataset.h"
+#include "import/tfrm_islem_excel.h"
+#include "import/tfrm_stok_excel.h"
+#include "movements/tfrm_islem.h"
+#include "shellfixture.h"
+#include "sheetfixtures.h"
+#include "ui/treelist.h"
+#include "xls/xlstablewriter.h"
+
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace kesif;
+using namespace kesif::test;
+
+namespace {
+
+// A caption row, then stocks "K-1", "K-2", ... with a name, a price as a
+// number and a VAT rate.
+QList<QList<QVariant>> stockRows(int count)
+{
+    QList<QList<QVariant>> rows{{QStringLiteral("Kod"), QStringLiteral("Ad"), QStringLiteral("Fiyat"), QStringLiteral("Kdv")}};
+    for (int i = 1; i <= count; ++i)
+        rows << QList<QVariant>{QStringLiteral("K-%1").arg(i), QStringLiteral("Çelik Vida %1").arg(i), 12.5 * i, 18.0};
+    return rows;
+}
+
+bool writeXls(const QString& path, const QList<QList<QVariant>>& rows)
+{
+    QStringList captions;
+    for (const QVariant& v : rows.first())
+        captions << v.toString();
+    xls::XlsTableWriter writer(captions);
+    for (int r = 1; r < rows.size(); ++r)
+        writer.addRow(rows[r]);
+    return writer.save(path);
+}
+
+bool writeCsv(const QString& path, const QList<QList<QVariant>>& rows)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (const QList<QVariant>& row : rows) {
+        QStringList fields;
+        for (const QVariant& v : row)
+            fields << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble()).replace(u'.', u',') : v.toString());
+        file.write(fields.join(u';').toUtf8() + "\r\n");
+    }
+    return true;
+}
+
+} // namespace
+
+class TestImport : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<Shell> m_shell;
+    QTemporaryDir m_files;
+
+    TFrm_DataModule& dm() { return m_shell->dm; }
+    QString file(const QString& name) const { return m_files.filePath(name); }
+
+    // What another program run sees after the import.
+    QVariant committed(const QString& sql)
+    {
+        db::Database other;
+        other.setName(m_shell->folder.companyPath());
+        const DbSettings settings = m_shell->settings();
+        other.setUser(settings.dbUser);
+        other.setPassword(settings.dbPassword);
+        other.open();
+        db::Transaction tr(&other);
+        return db::Query::scalar(&other, &tr, sql);
+    }
+
+    // Sets the window's boxes, answers the file dialog with path and clicks "Excel'den Aktar".
+    void runCardImport(CardImportWindow& window, const QHash<QString, int>& columns, int first, int last,
+                       const QString& path)
+    {
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+            QSpinBox* box = window.columnBox(it.key());
+            QVERIFY2(box, qPrintable(it.key()));
+            box->setValue(it.value());
+        }
+        window.firstRowBox()->setValue(first);
+        window.lastRowBox()->setValue(last);
+        m_shell->dialogs.fileAnswer(path);
+        window.findChild<QPushButton*>(QStringLiteral("bt_aktar"))->click();
+    }
+
+    // A group to import into: "Bağlantı" with the key 7.
+    void addGroups()
+    {
+        m_shell->companyExec(QStringLiteral("insert into stok_grup (pr_id, pr_parent, pr_name) values (7, -1, 'Bağlantı')"));
+        m_shell->companyExec(QStringLiteral("insert into cari_grup (pr_id, pr_parent, pr_name) values (4, -1, 'Müşteriler')"));
+    }
+
+    void focusGroup(CardImportWindow& window, qint64 key)
+    {
+        window.groupTree()->setCurrentIndex(window.groupTree()->indexOfKey(key));
+    }
+
+private slots:
+    void initTestCase() { TestDataFolder::initEngine(); }
+    void init()
+    {
+        m_shell = Shell::loggedIn({{QStringLiteral("ali"), QStringLiteral("x"), true, {}}});
+        addGroups();
+        QVERIFY(writeXls(file(QStringLiteral("stoklar.xls")), stockRows(12)));
+    }
+    void cleanup() { m_shell.reset(); }
+
+    // Rows first..last become cards in the focused group, committed; a range
+    // ending before it starts imports nothing but still says it is done.
+    void stockRange_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("cards");
+        QTest::newRow("rows 2-11") << 2 << 11 << 10;
+        QTest::newRow("rows 5-4") << 5 << 4 << 0;
+        QTest::newRow("past the sheet") << 13 << 14 << 2;  // empty rows make empty cards
+    }
+    void stockRange()
+    {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(int, cards);
+        TFrm_Stok_Excel window(m_shell->context);
+        window.show();
+        focusGroup(window, 7);
+        runCardImport(window, {{QStringLiteral("STOK_KODU"), 1}, {QStringLiteral("STOK_ADI"), 2},
+                               {QStringLiteral("SATIS_FIYAT"), 3}, {QStringLiteral("KDV"), 4}},
+                      first, last, file(QStringLiteral("stoklar.xls")));
+        QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Aktarım İşlemi Tamamlandı."));
+        QCOMPARE(committed(QStringLiteral("select count(*) from stok")).toInt(), cards);
+        QCOMPARE(committed(QStringLiteral("select count(*) from stok where stok_grup_id = 7")).toInt(), cards);
+        QVERIFY(!window.isVisible());
+        if (first == 2) {
+            QCOMPARE(committed(QStringLiteral("select min(stok_kodu) || '/' || max(stok_kodu) from stok where stok_kodu <> 'K-10'"))
+                         .toString(),
+                     QStringLiteral("K-1/K-9"));
+            QCOMPARE(committed(QStringLiteral("select satis_fiyat from stok where stok_kodu = 'K-3'")).value<Decimal>(),
+                     Decimal(375, 1));
+            QCOMPARE(committed(QStringLiteral("select stok_adi from stok where stok_kodu = 'K-1'")).toString(),
+                     QStringLiteral("Çelik Vida 1"));
+        }
+    }
+
+    // Only the code column: every other field stays empty; importing twice
+    // makes every card twice.
+    void onlyCodeTwice()
+    {
+        for (int run = 1; run <= 2; ++run) {
+            TFrm_Stok_Excel window(m_shell->context);
+            window.show();
+            focusGroup(window, 7);
+            runCardImport(window, {{QStringLiteral("STOK_KODU"), 1}}, 2, 4, file(QStringLiteral("stoklar.xls")));
+        }
+        QCOMPARE(committed(QStringLiteral("select count(*) from stok")).toInt(), 6);
+        QCOMPARE(committed(QStringLiteral("select count(*) from stok where stok_kodu = 'K-2'")).toInt(), 2);
+        QCOMPARE(committed(QStringLiteral("select count(*) from stok where stok_adi is null and satis_fiyat is null "
+                                          "and stok_grup_id = 7")).toInt(),
+                 6);
+    }
+
+    // A number cell goes in as a number; a text that is no number with ","
+    // ("12.5", "on iki") stops the import naming the row and the column, and
+    // leaves no card of it behind.
+    void numberConversion_data()
+    {
+        QTest::addColumn<QVariant>("price");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("number 12.5") << QVariant(12.5) << true << "12.5";
+        QTest::newRow("text 12,5") << QVariant(QStringLiteral("12,5")) << true << "12.5";
+        QTest::newRow("text 12.5") << QVariant(QStringLiteral("12.5")) << false << "";
+        QTest::newRow("letters") << QVariant(QStringLiteral("on iki")) << false << "";
+        QTest::newRow("empty") << QVariant(QString()) << true << "";
+    }
+    void numberConversion()
+    {
+        QFETCH(QVariant, price);
+        QFETCH(bool, ok);
+        QFETCH(QString, stored);
+        QList<QList<QVariant>> rows = stockRows(2);
+        rows[2][2] = price;
+        QVERIFY(writeXls(file(QStringLiteral("fiyat.xls")), rows));
+        TFrm_Stok_Excel window(m_shell->context);
+        window.show();
+        runCardImport(window, {{QStringLiteral("STOK_KODU"), 1}, {QStringLiteral("ALIS_FIYAT"), 3}}, 2, 3,
+                      file(QStringLiteral("fiyat.xls")));
+        if (ok) {
+            QCOMPARE(committed(QStringLiteral("select count(*) from stok")).toInt(), 2);
+            const QVariant v = committed(QStringLiteral("select alis_fiyat from stok where stok_kodu = 'K-2'"));
+            QCOMPARE(v.isNull() ? QString() : QString::number(v.value<Decimal>().toDouble()), stored);
+            return;
+        }
+        QVERIFY2(m_shell->dialogs.lastText().contains(QStringLiteral("Satır 3, kolon 3")), qPrintable(m_shell->dialogs.lastText()));
+        QVERIFY(window.isVisible());
+        QCOMPARE(committed(QStringLiteral("select count(*) from stok")).toInt(), 0);
+        // Nothing waits in the cards' transaction either.
+        dm().Tr_Edit1->commitRetaining();
+        QCOMPARE(committed(QStringLiteral("select count(*) from stok")).toInt(), 0);
+    }
+
+    // Accounts: only the title, in the focused group; one column for two fields.
+    void accounts()
+    {
+        QVERIFY(writeXls(file(QStringLiteral("cari.xls")),
+                         {{QStringLiteral("Ünvan")}, {QStringLiteral("Öz Yapı Ltd.")}, {QStringLiteral("Işık İnşaat")}}));
+        TFrm_Cari_Excel window(m_shell->context);
+        window.show();
+        focusGroup(window, 4);
+        runCardImport(window, {{QStringLiteral("UNVANI"), 1}, {QStringLiteral("I_ISIM"), 1}}, 1, 3,
+                      file(QStringLiteral("cari.xls")));
+        QCOMPARE(committed(QStringLiteral("select count(*) from cari where cari_grup_id = 4")).toInt(), 3);
+        QCOMPARE(committed(QStringLiteral("select count(*) from cari where unvani = i_isim and kodu is null")).toInt(), 3);
+        QCOMPARE(committed(QStringLiteral("select count(*) from cari where unvani = 'Işık İnşaat'")).toInt(), 1);
+    }
+
+    // The same sheet as .xls, .xlsx and .csv imports the same cards; a damaged
+    // file says so in Turkish and imports nothing.
+    void fileKinds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("xls") << "xls";
+        QTest::newRow("xlsx") << "xlsx";
+        QTest::newRow("csv") << "csv";
+        QTest::newRow("damaged") << "damaged";
+    }
+    void fileKinds()
+    {
+        QFETCH(QString, kind);
+        const QList<QList<QVariant>> rows = stockRows(3);
+        QString path = file(QStringLiteral("sheet.") + kind);
+        if (kind == QLatin1String("xls"))
+            QVERIFY(writeXls(path, rows));
+        else if (kind == QLatin1String("xlsx"))
+            QVERIFY(writeSimpleXlsx(path, rows));
+        else if (kind == QLatin1String("csv"))
+            QVERIFY(writeCsv(path, rows));
+        else
+            path = QStringLiteral(KESIF_TEST_SOURCE_DIR "/xls/data/crashers/segv-1.xls");
+        TFrm_Stok_Excel window(m_shell->context);
+        window.show();
+        runCardImport(window, {{QStringLiteral("STOK_KODU"), 1}, {QStringLiteral("STOK_ADI"), 2},
+                               {QStringLiteral("SATIS_FIYAT"), 3}},
+                      2, 4, path);
+        if (kind == QLatin1String("damaged")) {
+            QVERIFY2(m_shell->dialogs.lastText().startsWith(QStringLiteral("Dosya okunamadı: ")),
+                     qPrintable(m_shell->dialogs.lastText()));
+            QCOMPARE(committed(QStringLiteral("select count(*) from stok")).toInt(), 0);
+            return;
+        }
+        QCOMPARE(committed(QStringLiteral("select list(stok_kodu || '=' || stok_adi || '=' || satis_fiyat, '|') "
+                                          "from (select * from stok order by stok_kodu)"))
+                     .toString(),
+                 QStringLiteral("K-1=Çelik Vida 1=12.500000|K-2=Çelik Vida 2=25.000000|K-3=Çelik Vida 3=37.500000"));
+    }
+
+    // Voucher lines: codes trimmed and matched exactly, unknown ones skipped;
+    // the lines belong to the voucher and go when it is cancelled.
+    void voucherLines()
+    {
+        m_shell->companyExec(QStringLiteral("insert into depo (id, depo_adi) values (1, 'ANA')"));
+        m_shell->addStock({{QStringLiteral("STOK_KODU"), QStringLiteral("ABC-1")}});
+        m_shell->addStock({{QStringLiteral("STOK_KODU"), QStringLiteral("abc-2")}});
+        QVERIFY(writeXls(file(QStringLiteral("satir.xls")),
+                         {{QStringLiteral("Kod"), QStringLiteral("Miktar"), QStringLiteral("Fiyat")},
+                          {QStringLiteral("  ABC-1 "), 3.0, 7.25},
+                          {QStringLiteral("ABC-2"), 1.0, 1.0},
+                          {QStringLiteral("YOK"), 1.0, 1.0},
+                          {QStringLiteral("ABC-1"), QStringLiteral("2,5"), QString()}}));
+        db::DataSet* header = dm().Tbl_Islem;
+        header->open();
+        dm().Tbl_Islem_Satir->open();
+        header->append();
+        header->setValue(QStringLiteral("GIRIS_CIKIS"), 1);
+        header->setValue(QStringLiteral("TARIH"), QDate(2026, 5, 6));
+        header->setValue(QStringLiteral("DEPO_ID"), 1);
+        header->post();
+        header->edit();
+        TFrm_Islem voucher(m_shell->context);
+        voucher.show();
+        m_shell->dialogs.onDialog([this](QDialog* d) {
+            auto* window = qobject_cast<TFrm_Islem_Excel*>(d);
+            if (!window)
+                return int(QDialog::Rejected);
+            window->show();
+            window->firstRowBox()->setValue(2);
+            window->lastRowBox()->setValue(5);
+            m_shell->dialogs.fileAnswer(file(QStringLiteral("satir.xls")));
+            window->findChild<QPushButton*>(QStringLiteral("bt_aktar"))->click();
+            return window->result();
+        });
+        voucher.findChild<QPushButton*>(QStringLiteral("bt_excel_aktar"))->click();
+        QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Aktarım İşlemi Tamamlandı."));
+        db::DataSet* lines = dm().Tbl_Islem_Satir;
+        QCOMPARE(lines->rowCount(), 2);
+        QCOMPARE(lines->value(0, lines->fieldIndex(QStringLiteral("MIKTAR"))).value<Decimal>().toDouble(), 3.0);
+        QCOMPARE(lines->value(0, lines->fieldIndex(QStringLiteral("FIYAT"))).value<Decimal>().toDouble(), 7.25);
+        QCOMPARE(lines->value(0, lines->fieldIndex(QStringLiteral("DEPO_ID"))).toInt(), 1);
+        QCOMPARE(lines->value(1, lines->fieldIndex(QStringLiteral("MIKTAR"))).value<Decimal>().toDouble(), 2.5);
+        voucher.bt_iptalClick();
+        QCOMPARE(committed(QStringLiteral("select count(*) from islem_satir")).toInt(), 0);
+    }
+
+    // Estimate lines: quantities only, the price column never read (its text
+    // does no harm) and its box disabled.
+    void estimateLines()
+    {
+        m_shell->addStock({{QStringLiteral("STOK_KODU"), QStringLiteral("ABC-1")}});
+        QVERIFY(writeCsv(file(QStringLiteral("kesif.csv")), {{QStringLiteral("ABC-1"), QStringLiteral("4"), QStringLiteral("pahalı")}}));
+        db::DataSet* estimate = dm().Tbl_Kesif;
+        estimate->open();
+        dm().Tbl_Kesif_Satir->open();
+        estimate->append();
+        estimate->post();
+        estimate->edit();
+        TFrm_Islem_Excel::mode = TFrm_Islem_Excel::Mode::Estimate;
+        TFrm_Islem_Excel window(m_shell->context);
+        window.show();
+        QVERIFY(!window.priceColumnBox()->isEnabled());
+        m_shell->dialogs.fileAnswer(file(QStringLiteral("kesif.csv")));
+        window.findChild<QPushButton*>(QStringLiteral("bt_aktar"))->click();
+        QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Aktarım İşlemi Tamamlandı."));
+        QCOMPARE(window.addedCount(), 1);
+        db::DataSet* lines = dm().Tbl_Kesif_Satir;
+        QCOMPARE(lines->rowCount(), 1);
+        QCOMPARE(lines->value(0, lines->fieldIndex(QStringLiteral("MIKTAR"))).value<Decimal>().toDouble(), 4.0);
+        dm().Tr_Edit->rollback();
+    }
+};
+
+QTEST_MAIN(TestImport)
+#include "tst_import.moc"
