@@ -7,7 +7,9 @@
 #include "masterdata/tfrm_cari_kart.h"
 #include "masterdata/tfrm_stok_kart.h"
 #include "masterdata/tfrm_stok_sec.h"
+#include "movements/tfrm_barkod_okut.h"
 #include "movements/tfrm_hareket.h"
+#include "movements/tfrm_islem.h"
 #include "reports/tfrm_depo_durum.h"
 #include "ui/dialogs.h"
 #include "winsupport/appcontext.h"
@@ -36,6 +38,26 @@ void ShellNavigator::pickStocks(StockPickTarget target, QWidget* parent)
     TFrm_Stok_Sec::pickTarget = target;
     TFrm_Stok_Sec picker(m_context, parent);
     ui::Dialogs::exec(&picker);
+}
+
+void ShellNavigator::scanBarcodes(StockPickTarget target, QWidget* parent)
+{
+    TFrm_Barkod_Okut::target = target == StockPickTarget::Estimate ? TFrm_Barkod_Okut::Target::Estimate
+                                                                   : TFrm_Barkod_Okut::Target::Voucher;
+    TFrm_Barkod_Okut window(m_context, parent);
+    ui::Dialogs::exec(&window);
+}
+
+bool ShellNavigator::voucherOpen() const
+{
+    return TFrm_Islem::isOpen();
+}
+
+void ShellNavigator::showNewVoucher(QWidget* parent)
+{
+    TFrm_Islem::openMode = TFrm_Islem::OpenMode::New;
+    TFrm_Islem window(m_context, parent);
+    ui::Dialogs::exec(&window);
 }
 
 bool ShellNavigator::newAccount(QWidget* parent)

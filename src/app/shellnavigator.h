@@ -17,6 +17,9 @@ public:
     int openLookupList(LookupKind kind, QWidget* parent) override;
     bool editStock(qint64 stockId, QWidget* parent) override;
     void pickStocks(StockPickTarget target, QWidget* parent) override;
+    void scanBarcodes(StockPickTarget target, QWidget* parent) override;
+    bool voucherOpen() const override;
+    void showNewVoucher(QWidget* parent) override;
     bool newAccount(QWidget* parent) override;
     void showWarehouseStatus(qint64 stockId, QWidget* parent) override;
     void showStockMovements(const QString& stockCode, const QString& stockName, QWidget* parent) override;

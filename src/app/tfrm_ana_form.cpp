@@ -15,6 +15,7 @@
 #include "masterdata/lookupwindows.h"
 #include "masterdata/tfrm_cari_liste.h"
 #include "masterdata/tfrm_stok_liste.h"
+#include "estimates/tfrm_kesif_liste.h"
 #include "ui/datagrid.h"
 #include "movements/tfrm_giris_cikis.h"
 #include "movements/tfrm_hareket.h"
@@ -237,6 +238,8 @@ QWidget* TFrm_Ana_Form::buildGeneralPage()
             ui::onClick(button, [this] { bt_cari_listesiClick(); });
         else if (name == QLatin1String("bt_barkod"))
             ui::onClick(button, [this] { bt_barkodClick(); });
+        else if (name == QLatin1String("bt_kesif_listesi"))
+            ui::onClick(button, [this] { bt_kesif_listesiClick(); });
         else if (name == QLatin1String("bt_stok_durum"))
             ui::onClick(button, [this] { bt_stok_durumClick(); });
         else if (name == QLatin1String("bt_islem_listesi"))
@@ -356,6 +359,12 @@ void TFrm_Ana_Form::bt_serinoClick()
 void TFrm_Ana_Form::bt_cari_listesiClick()
 {
     TFrm_Cari_Liste window(m_context, this);
+    ui::Dialogs::exec(&window);
+}
+
+void TFrm_Ana_Form::bt_kesif_listesiClick()
+{
+    TFrm_Kesif_Liste window(m_context, this);
     ui::Dialogs::exec(&window);
 }
 

@@ -48,6 +48,7 @@ public:
     void bt_firma_degistirClick();
     void bt_hakkindaClick();
     void bt_barkodClick();
+    void bt_kesif_listesiClick();
     void bt_stok_durumClick();
     void bt_islem_listesiClick();
     void bt_hareket_listesiClick();

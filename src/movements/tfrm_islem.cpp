@@ -1,5 +1,6 @@
 #include "movements/tfrm_islem.h"
 
+#include "winsupport/lineediting.h"
 #include "winsupport/rights.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "winsupport/tfrm_datamodule_firma.h"
@@ -553,15 +554,7 @@ void TFrm_Islem::spreadToLines(const QString& field)
     if (!lines->isOpen())
         return;
     const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
-    const QVariant value = m_context.dm->Tbl_Islem->value(field);
-    if (lines->isEditing())
-        lines->post();
-    lines->fetchAll();
-    for (int row = 0; row < lines->rowCount(); ++row) {
-        lines->setCurrentRow(row);
-        lines->setValue(field, value);
-        lines->post();
-    }
+    lineediting::setOnEveryLine(lines, field, m_context.dm->Tbl_Islem->value(field));
 }
 
 void TFrm_Islem::runLineWindow(const std::function<void()>& open)
@@ -743,18 +736,9 @@ void TFrm_Islem::bt_urun_silClick()
     db::DataSet* lines = dm->Tbl_Islem_Satir;
     if (!lines->isOpen())
         return;
-    if (lines->isEmpty()) {
-        ui::Dialogs::information(this, QStringLiteral("Silinecek kayıt bulunamadı !"));
-        return;
-    }
-    if (!ui::Dialogs::ask(this, QStringLiteral("Dikkat"), QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"),
-                          ui::MsgIcon::Warning))
-        return;
     const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
-    if (lines->isEditing())
-        lines->post();
-    lines->remove();
-    lines->reopen();
+    if (!lineediting::deleteFocusedLine(lines, this, QStringLiteral("Silinecek kayıt bulunamadı !")))
+        return;
     // The line's serial numbers went with it.
     if (dm->Tbl_SeriNo->isOpen())
         dm->Tbl_SeriNo->reopen();

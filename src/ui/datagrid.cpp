@@ -14,6 +14,7 @@
 #include "ui/gridsortfilter.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QItemSelectionModel>
@@ -278,6 +279,33 @@ QList<int> DataGrid::selectedRows() const
     QList<int> sorted(rows.cbegin(), rows.cend());
     std::sort(sorted.begin(), sorted.end());
     return sorted;
+}
+
+void DataGrid::setSelectedRows(const QList<int>& rows)
+{
+    QItemSelection selection;
+    const int lastColumn = m_proxy->columnCount() - 1;
+    for (int row : rows) {
+        const QModelIndex index = m_bands->link()->viewIndex(row, 0);
+        if (index.isValid() && lastColumn >= 0)
+            selection.select(m_proxy->index(index.row(), 0), m_proxy->index(index.row(), lastColumn));
+    }
+    m_bands->selection()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void DataGrid::setRowIndicator(bool on)
+{
+    QHeaderView* header = m_bands->view(Band::Middle)->verticalHeader();
+    header->setVisible(on);
+    if (!on || header->property("kesifIndicator").toBool())
+        return;
+    header->setProperty("kesifIndicator", true);
+    header->setSectionsClickable(true);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int viewRow) {
+        const int row = m_bands->link()->dataSetRow(m_proxy->index(viewRow, 0));
+        if (row >= 0)
+            emit rowIndicatorClicked(row);
+    });
 }
 
 int DataGrid::currentRow() const

@@ -72,6 +72,11 @@ public:
     void setMultiSelect(bool on);
     // Dataset rows of the selected rows, ascending.
     QList<int> selectedRows() const;
+    // Selects exactly these dataset rows, whole rows; the current row stays.
+    void setSelectedRows(const QList<int>& rows);
+    // A row indicator at the left of the middle band's rows; a click on it
+    // emits rowIndicatorClicked.
+    void setRowIndicator(bool on);
     // The dataset's current row, -1 without one.
     int currentRow() const;
     // Position of the current cell's column, -1 without a current cell.
@@ -144,6 +149,8 @@ signals:
     void rowActivated(int row);
     void currentRowChanged(int row);
     void columnVisibilityChanged(int i);
+    // A row's indicator was clicked (the dataset row).
+    void rowIndicatorClicked(int row);
 
 private:
     QList<GridColumn> widenedForNumbers(QList<GridColumn> columns, NumberFormat* money,

@@ -13,6 +13,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace kesif {
@@ -46,6 +47,16 @@ void ListPanel::setCriteriaPanel(QWidget* panel)
     for (QLineEdit* box : panel->findChildren<QLineEdit*>())
         ui::limitToStorableText(box);
     m_layout->insertWidget(0, panel);
+}
+
+void ListPanel::setSidePanel(QWidget* panel)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    m_layout->removeWidget(m_grid);
+    row->addWidget(m_grid, 1);
+    row->addWidget(panel);
+    m_layout->addLayout(row, 1);
 }
 
 void ListPanel::runQueryOnEnter(const QList<QWidget*>& boxes)

@@ -52,6 +52,8 @@ public:
     // The panel of criteria boxes, above the grid. Its text boxes refuse
     // characters the database cannot store.
     void setCriteriaPanel(QWidget* panel);
+    // A panel beside the grid, at its right.
+    void setSidePanel(QWidget* panel);
     // Enter in these boxes runs the query.
     void runQueryOnEnter(const QList<QWidget*>& boxes);
     // The grid (named gridName) and its columns; the dataset is named dataSetName.

@@ -34,6 +34,14 @@ public:
     virtual bool editStock(qint64 stockId, QWidget* parent) = 0;
     // The stock picker sending its stocks to target.
     virtual void pickStocks(StockPickTarget target, QWidget* parent) = 0;
+    // The barcode capture adding lines to target (the voucher or the estimate
+    // being edited).
+    virtual void scanBarcodes(StockPickTarget target, QWidget* parent) = 0;
+    // True while a voucher window exists.
+    virtual bool voucherOpen() const = 0;
+    // The voucher window on the new voucher its opener left current (and in
+    // edit) in Tbl_Islem.
+    virtual void showNewVoucher(QWidget* parent) = 0;
     // The account card on a new account; true when it was saved.
     virtual bool newAccount(QWidget* parent) = 0;
     // The warehouse status of one stock.
