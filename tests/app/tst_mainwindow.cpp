@@ -242,7 +242,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(file));
         m_shell->dialogs.fileAnswer(file);
         window.bt_excelClick();
-        QCOMPARE(m_shell->dialogs.fileRequests.last().filter, QStringLiteral("Microsoft Excel Belgesi (*.xls)"));
+        QCOMPARE(m_shell->dialogs.fileRequests.last().filter, QStringLiteral("Microsoft Excel Belgesi (*.xls);;Excel Çalışma Kitabı (*.xlsx)"));
         const auto sheet = xls::XlsReader::readSheet(file);
         QVERIFY(sheet.has_value());
         QCOMPARE(sheet->rowCount, 3);  // captions and two stocks

@@ -154,7 +154,7 @@ private slots:
             // "Excel'e Aktar >>": cancelled, then written.
             window.bt_excelClick();
             QCOMPARE(m_shell->dialogs.fileRequests.last().defaultSuffix, QStringLiteral("xls"));
-            QCOMPARE(m_shell->dialogs.fileRequests.last().filter, QStringLiteral("Microsoft Excel Belgesi (*.xls)"));
+            QCOMPARE(m_shell->dialogs.fileRequests.last().filter, QStringLiteral("Microsoft Excel Belgesi (*.xls);;Excel Çalışma Kitabı (*.xlsx)"));
             QTemporaryDir dir;
             const QString path = dir.filePath(QStringLiteral("depo.xls"));
             m_shell->dialogs.fileAnswer(path);
