@@ -22,6 +22,7 @@
 #include "db/query.h"
 #include "db/memtable.h"
 #include "db/scriptrunner.h"
+#include "estimates/tfrm_kesif_stok_sec.h"
 #include "movements/tfrm_hareket.h"
 #include "winsupport/stockstatus.h"
 
@@ -494,6 +495,41 @@ int main(int argc, char** argv)
         while (q.next()) {
         }
     });
+    // An estimate of 100 lines, as a large job has them (made once), opened
+    // as its window reads it and as each mode of its picker reads it.
+    const qint64 big = estimates + 1;
+    if (db::Query::scalar(dm.IBDatabase, dm.Tr_Edit, QStringLiteral("select count(*) from kesif where id = :k"),
+                          {{QStringLiteral("k"), big}})
+            .toInt() == 0) {
+        db::Query::exec(dm.IBDatabase, dm.Tr_Edit,
+                        QStringLiteral("execute block (k int = :k, s int = :s) as declare j int; begin "
+                                       "insert into kesif (id, proje) values (:k, 'Büyük Proje'); j = 1; "
+                                       "while (j <= 100) do begin insert into kesif_stok (id, kesif_id, stok_id, miktar) "
+                                       "values (:k * 100 + :j, :k, 1 + mod(:j * 97, :s), 40); j = j + 1; end end"),
+                        {{QStringLiteral("k"), big}, {QStringLiteral("s"), stocks}});
+        dm.Tr_Edit->commit();
+    }
+    dm.Tr_List->commitRetaining();
+    dm.Tbl_Kesif->close();
+    int bigLines = 0;
+    timed("estimate of 100 lines: its window's lines with shipping state", [&] {
+        dm.Tbl_Kesif->open();
+        dm.Tbl_Kesif->locate(QStringLiteral("ID"), big);
+        dm.Tbl_Kesif_Satir->open();
+        dm.Tbl_Kesif_Satir->fetchAll();
+        bigLines = dm.Tbl_Kesif_Satir->rowCount();
+    });
+    std::printf("  (%d lines read)\n", bigLines);
+    for (int mode = 1; mode <= 6; ++mode) {
+        const QString what = QStringLiteral("estimate of 100 lines: picker rows, mode %1").arg(mode);
+        timed(qPrintable(what), [&] {
+            db::Query q(dm.IBDatabase, dm.Tr_List, TFrm_Kesif_Stok_Sec::rowsStatement(mode));
+            q.bind(QStringLiteral("p1"), big);
+            q.open();
+            while (q.next()) {
+            }
+        });
+    }
     timed("serial-number history, one number", [&] {
         db::Query q(dm.IBDatabase, dm.Tr_List,
                     QStringLiteral("select * from SP_SERINO where 1=1 and serino = :s order by id"));

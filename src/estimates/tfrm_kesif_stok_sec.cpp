@@ -143,16 +143,20 @@ TFrm_Kesif_Stok_Sec::~TFrm_Kesif_Stok_Sec()
     accountId = QVariant();
 }
 
+QString TFrm_Kesif_Stok_Sec::rowsStatement(int mode)
+{
+    return QStringLiteral("select SP_KESIF_STOK.*,"
+                          "stok_grup.pr_name,stok.stok_kodu,stok.stok_adi,stok.marka,stok.birim "
+                          "from SP_KESIF_STOK "
+                          " left join stok on (SP_KESIF_STOK.stok_id = stok.id)"
+                          " left join stok_grup on (stok.stok_grup_id = stok_grup.pr_id)")
+           + QString::fromLatin1(modeInfo(mode).condition);
+}
+
 void TFrm_Kesif_Stok_Sec::readRows()
 {
     TFrm_DataModule* dm = m_context.dm;
-    db::Query query(dm->IBDatabase, dm->Tr_List,
-                    QStringLiteral("select SP_KESIF_STOK.*,"
-                                   "stok_grup.pr_name,stok.stok_kodu,stok.stok_adi,stok.marka,stok.birim "
-                                   "from SP_KESIF_STOK "
-                                   " left join stok on (SP_KESIF_STOK.stok_id = stok.id)"
-                                   " left join stok_grup on (stok.stok_grup_id = stok_grup.pr_id)")
-                        + QString::fromLatin1(modeInfo(m_mode).condition));
+    db::Query query(dm->IBDatabase, dm->Tr_List, rowsStatement(m_mode));
     query.bind(QStringLiteral("p1"), m_estimateId);
     query.open();
     // The rows with their tick, held here: ticking writes nothing anywhere.

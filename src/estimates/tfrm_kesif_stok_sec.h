@@ -30,6 +30,8 @@ public:
     static int mode;
     static qint64 estimateId;
     static QVariant accountId;
+    // The rows of a mode (1-6) for the estimate :p1 (also timed by the benchmark).
+    static QString rowsStatement(int mode);
 
     explicit TFrm_Kesif_Stok_Sec(AppContext& context, QWidget* parent = nullptr);
     ~TFrm_Kesif_Stok_Sec() override;
