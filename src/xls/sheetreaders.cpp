@@ -315,8 +315,6 @@ std::optional<XlsSheet> readXlsx(const QString& path, QString* error)
             nextCol = 0;
             continue;
         }
-        if (xml.name() == QLatin1String("sheetName"))
-            continue;
         if (xml.name() != QLatin1String("c"))
             continue;
         int row = nextRow;
