@@ -188,6 +188,46 @@ void inChunks(db::Database* gen, db::Transaction* tr, const QString& block, int 
 // spread over vouchers of all three warehouses.
 const char* const kLineStock = "(mod(:i * 7919, :m) + mod(:i * 7919, :m) / 19 + 1)";
 
+// Each table's generator (GEN_<table>_ID) against its primary key: the
+// generators the data was made without. Returns the ones behind their keys
+// (or, with catchUp, moves them to the largest key first and returns none).
+QStringList generatorsBehindKeys(db::Database* database, db::Transaction* tr, bool catchUp)
+{
+    struct Pair
+    {
+        QString generator, table, key;
+    };
+    QList<Pair> pairs;
+    {
+        db::Query q(database, tr, QStringLiteral(
+            "select trim(g.rdb$generator_name), trim(c.rdb$relation_name), trim(s.rdb$field_name) "
+            "from rdb$generators g "
+            "join rdb$relation_constraints c on c.rdb$constraint_type = 'PRIMARY KEY' "
+            "  and 'GEN_' || trim(c.rdb$relation_name) || '_ID' = trim(g.rdb$generator_name) "
+            "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name"));
+        q.open();
+        while (q.next())
+            pairs << Pair{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    }
+    QStringList behind;
+    for (const Pair& p : std::as_const(pairs)) {
+        // Names from the system tables, not from outside.
+        const qint64 largest = db::Query::scalar(database, tr, QStringLiteral("select coalesce(max(%1), 0) from %2")
+                                                                    .arg(p.key, p.table))
+                                   .toLongLong();
+        const qint64 current =
+            db::Query::scalar(database, tr, QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(p.generator))
+                .toLongLong();
+        if (current >= largest)
+            continue;
+        if (catchUp)
+            db::Query::exec(database, tr, QStringLiteral("alter sequence %1 restart with %2").arg(p.generator).arg(largest));
+        else
+            behind << QStringLiteral("%1 %2 < %3").arg(p.generator).arg(current).arg(largest);
+    }
+    return behind;
+}
+
 void generate(const QString& path, const DbSettings& settings, const Sizes& n)
 {
     db::Database gen;
@@ -284,6 +324,9 @@ void generate(const QString& path, const DbSettings& settings, const Sizes& n)
             db::Query::exec(&gen, &tr, QStringLiteral("set statistics index %1").arg(ix));
         tr.commit();
     }
+    // The program's next card or voucher takes a key past the generated ones.
+    generatorsBehindKeys(&gen, &tr, true);
+    tr.commit();
     gen.close();
 }
 
@@ -507,6 +550,7 @@ int main(int argc, char** argv)
                                        "while (j <= 100) do begin insert into kesif_stok (id, kesif_id, stok_id, miktar) "
                                        "values (:k * 100 + :j, :k, 1 + mod(:j * 97, :s), 40); j = j + 1; end end"),
                         {{QStringLiteral("k"), big}, {QStringLiteral("s"), stocks}});
+        generatorsBehindKeys(dm.IBDatabase, dm.Tr_Edit, true);
         dm.Tr_Edit->commit();
     }
     dm.Tr_List->commitRetaining();
@@ -545,7 +589,15 @@ int main(int argc, char** argv)
         db::Query::exec(dm.IBDatabase, dm.Tr_Edit, QStringLiteral("delete from islem where id = 7"));
         dm.Tr_Edit->rollback();
     });
+    // --check-generators: fail when a generator is behind its table's keys.
+    int status = 0;
+    if (args.contains(QStringLiteral("--check-generators"))) {
+        const QStringList behind = generatorsBehindKeys(dm.IBDatabase, dm.Tr_List, false);
+        for (const QString& line : behind)
+            std::printf("generator behind its keys: %s\n", qPrintable(line));
+        status = behind.isEmpty() ? 0 : 1;
+    }
     dm.IBDatabase->close();
     db::Engine::shutdown();
-    return 0;
+    return status;
 }
