@@ -2,6 +2,7 @@
 
 #include "db/dataset.h"
 #include "db/transaction.h"
+#include "ui/buttons.h"
 #include "ui/command.h"
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
@@ -38,13 +39,6 @@ bool s_exists = false;
 const QString kId = QStringLiteral("ID");
 const QString kTarih = QStringLiteral("TARIH");
 const QString kSarfId = QStringLiteral("SARF_ID");
-
-QPushButton* plusButton(const char* name, QWidget* parent)
-{
-    QPushButton* button = ui::commandButton(QStringLiteral("+"), name, parent, {});
-    button->setFixedWidth(24);
-    return button;
-}
 
 void openIfClosed(db::DataSet* ds)
 {
@@ -166,8 +160,8 @@ QWidget* TFrm_Kesif::buildGeneralPage()
     };
     m_cari = lookup("lc_cari", dm->Tbl_Cari_Lkp, "UNVANI", QStringLiteral("CARI_ID"));
     m_sarfYeri = lookup("lc_sarf_yeri", dm->Tbl_SarfYeri, "SARFYERI", kSarfId);
-    m_cariEkle = plusButton("bt_cari_ekle", page);
-    m_sarfYeriEkle = plusButton("bt_sarf_yeri_ekle", page);
+    m_cariEkle = ui::plusButton("bt_cari_ekle", page);
+    m_sarfYeriEkle = ui::plusButton("bt_sarf_yeri_ekle", page);
     ui::onClick(m_cariEkle, [this] { bt_cari_ekleClick(); });
     ui::onClick(m_sarfYeriEkle, [this] { bt_sarf_yeri_ekleClick(); });
 

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -125,15 +124,6 @@ QSpinBox* CardImportWindow::columnBox(const QString& column) const
             return m_columnBoxes[i];
     }
     return nullptr;
-}
-
-void CardImportWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void CardImportWindow::bt_aktarClick()

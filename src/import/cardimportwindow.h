@@ -56,8 +56,6 @@ protected:
     CardImportWindow(AppContext& context, const QString& objectName, const QString& topNote, const QList<Field>& fields,
                      db::DataSet* groups, const QString& treeCaption, Target target, QWidget* parent);
 
-    void keyPressEvent(QKeyEvent* event) override;
-
     AppContext& m_context;
 
 private:

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -92,15 +91,6 @@ TFrm_Islem_Excel::TFrm_Islem_Excel(AppContext& context, QWidget* parent)
 TFrm_Islem_Excel::~TFrm_Islem_Excel()
 {
     mode = Mode::Voucher;
-}
-
-void TFrm_Islem_Excel::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TFrm_Islem_Excel::bt_aktarClick()

@@ -34,9 +34,6 @@ public:
     // "Excel'den Aktar".
     void bt_aktarClick();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void addVoucherLine(qint64 stockId, const QVariant& quantity, const QVariant& price);
     void addEstimateLine(qint64 stockId, const QVariant& quantity);

@@ -66,13 +66,6 @@ const QString kKesifId = QStringLiteral("KESIF_ID");
 // The window sizes the user left, by window name.
 constexpr const char* kSizeFile = "Pencere.ini";
 
-QPushButton* plusButton(const char* name, QWidget* parent)
-{
-    QPushButton* button = ui::commandButton(QStringLiteral("+"), name, parent);
-    button->setFixedWidth(24);
-    return button;
-}
-
 } // namespace
 
 bool TFrm_Islem::isOpen()
@@ -161,10 +154,10 @@ QWidget* TFrm_Islem::buildGeneralPage()
     m_girisCikis->addItem(QStringLiteral("Ürün Çıkış"), 2);
     ui::FieldBinding::bind(m_girisCikis, header, kGirisCikis);
 
-    m_cariEkle = plusButton("bt_cari_ekle", page);
-    m_islemTipiEkle = plusButton("bt_islem_tipi_ekle", page);
-    m_sarfYeriEkle = plusButton("bt_sarf_yeri_ekle", page);
-    m_depoEkle = plusButton("bt_depo_ekle", page);
+    m_cariEkle = ui::plusButton("bt_cari_ekle", page);
+    m_islemTipiEkle = ui::plusButton("bt_islem_tipi_ekle", page);
+    m_sarfYeriEkle = ui::plusButton("bt_sarf_yeri_ekle", page);
+    m_depoEkle = ui::plusButton("bt_depo_ekle", page);
     ui::onClick(m_cariEkle, [this] { bt_cari_ekleClick(); });
     ui::onClick(m_islemTipiEkle, [this] { bt_islem_tipi_ekleClick(); });
     ui::onClick(m_sarfYeriEkle, [this] { bt_sarf_yeri_ekleClick(); });

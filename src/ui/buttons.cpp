@@ -12,4 +12,11 @@ QPushButton* commandButton(const QString& text, const char* name, QWidget* paren
     return b;
 }
 
+QPushButton* plusButton(const char* name, QWidget* parent)
+{
+    QPushButton* button = commandButton(QStringLiteral("+"), name, parent);
+    button->setFixedWidth(24);
+    return button;
+}
+
 } // namespace kesif::ui
