@@ -96,8 +96,8 @@ QWidget* TFrm_Giris_Cikis::buildCriteria()
     ui::DateEdit* ftarih = dateBox(m_context, "dt_ftarih", sorgu, "FTARIH", panel);
     ui::DateEdit* etarih = dateBox(m_context, "dt_etarih", sorgu, "ETARIH", panel);
     QLineEdit* cari = textBox("ed_cari", sorgu, "CARI", panel);
-    ui::LookupBox* depo = lookupBox("lk_depo", depolar, "ID", "DEPO_ADI", sorgu, "DEPO_ID", panel);
-    ui::LookupBox* tip = lookupBox("lk_islem_tipi", tipler, "ID", "ISLEM_TIPI", sorgu, "ISLEM_TIPI", panel);
+    ui::LookupBox* depo = ui::boundLookup("lk_depo", depolar, "ID", "DEPO_ADI", sorgu, "DEPO_ID", panel);
+    ui::LookupBox* tip = ui::boundLookup("lk_islem_tipi", tipler, "ID", "ISLEM_TIPI", sorgu, "ISLEM_TIPI", panel);
     QComboBox* yon = choiceBox("cb_giris_cikis",
                                {{QStringLiteral("Ürün Giriş"), 1}, {QStringLiteral("Ürün Çıkış"), 2},
                                 {QStringLiteral("Tümü"), QVariant()}},

@@ -304,19 +304,19 @@ QWidget* TFrm_Hareket::buildCriteria()
 
     QLineEdit* evrakNo = textBox("ed_evrak_no", sorgu, "EVRAK_NO", panel);
     m_evrakNo = evrakNo;
-    ui::LookupBox* tip = lookupBox("lk_islem_tipi", tipler, "ID", "ISLEM_TIPI", sorgu, "ISLEM_TIPI", panel);
+    ui::LookupBox* tip = ui::boundLookup("lk_islem_tipi", tipler, "ID", "ISLEM_TIPI", sorgu, "ISLEM_TIPI", panel);
     ui::DateEdit* ftarih = dateBox(m_context, "dt_ftarih", sorgu, "FTARIH", panel);
     ui::DateEdit* etarih = dateBox(m_context, "dt_etarih", sorgu, "ETARIH", panel);
     QLineEdit* cari = textBox("ed_cari", sorgu, "CARI", panel);
-    ui::LookupBox* depo = lookupBox("lk_depo", depolar, "ID", "DEPO_ADI", sorgu, "DEPO_ID", panel);
-    ui::LookupBox* sarf = lookupBox("lk_sarf_yeri", sarfYerleri, "ID", "SARFYERI", sorgu, "SARF_ID", panel);
+    ui::LookupBox* depo = ui::boundLookup("lk_depo", depolar, "ID", "DEPO_ADI", sorgu, "DEPO_ID", panel);
+    ui::LookupBox* sarf = ui::boundLookup("lk_sarf_yeri", sarfYerleri, "ID", "SARFYERI", sorgu, "SARF_ID", panel);
     QComboBox* yon = choiceBox("cb_giris_cikis",
                                {{QStringLiteral("Ürün Giriş"), 1}, {QStringLiteral("Ürün Çıkış"), 2},
                                 {QStringLiteral("Tümü"), QVariant()}},
                                sorgu, "GIRIS_CIKIS", panel);
     QLineEdit* kod = textBox("ed_urun_kodu", sorgu, "URUN_KODU", panel);
     QLineEdit* adi = textBox("ed_urun_adi", sorgu, "URUN_ADI", panel);
-    ui::LookupBox* grup = lookupBox("lk_urun_grup", gruplar, "PR_ID", "PR_NAME", sorgu, "URUN_GRUP", panel);
+    ui::LookupBox* grup = ui::boundLookup("lk_urun_grup", gruplar, "PR_ID", "PR_NAME", sorgu, "URUN_GRUP", panel);
     QPushButton* sorgula = command(QStringLiteral("Sorgula"), "bt_sorgula", panel, [this] { bt_sorgulaClick(); });
     QPushButton* temizle = command(QStringLiteral("Temizle"), "bt_temizle", panel, [this] { bt_temizleClick(); });
     list->runQueryOnEnter({evrakNo, cari, kod, adi});

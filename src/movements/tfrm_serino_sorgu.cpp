@@ -113,7 +113,7 @@ QWidget* TFrm_SeriNo_Sorgu::buildCriteria()
     QLineEdit* serino = textBox("ed_serino", sorgu, "SERINO", panel);
     ui::DateEdit* ftarih = dateBox(m_context, "dt_ftarih", sorgu, "FTARIH", panel);
     ui::DateEdit* etarih = dateBox(m_context, "dt_etarih", sorgu, "ETARIH", panel);
-    ui::LookupBox* stok = lookupBox("lk_stok", stoklar, "ID", "STOK_ADI", sorgu, "STOK", panel);
+    ui::LookupBox* stok = ui::boundLookup("lk_stok", stoklar, "ID", "STOK_ADI", sorgu, "STOK", panel);
     QComboBox* yon = choiceBox("cb_giris_cikis",
                                {{QStringLiteral("STOK GİRİŞ"), 1}, {QStringLiteral("STOK ÇIKIŞ"), 2},
                                 {QStringLiteral("TÜMÜ"), QVariant()}},

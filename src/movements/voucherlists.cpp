@@ -224,15 +224,6 @@ ui::DateEdit* dateBox(AppContext& context, const char* name, db::DataSet* criter
     return edit;
 }
 
-ui::LookupBox* lookupBox(const char* name, db::DataSet* list, const char* key, const char* display,
-                         db::DataSet* criteria, const char* field, QWidget* parent)
-{
-    auto* box = new ui::LookupBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setListSource(list, QString::fromLatin1(key), QString::fromLatin1(display));
-    box->bind(criteria, QString::fromLatin1(field));
-    return box;
-}
 
 QComboBox* choiceBox(const char* name, const QList<std::pair<QString, QVariant>>& items, db::DataSet* criteria,
                      const char* field, QWidget* parent)

@@ -58,8 +58,6 @@ void printList(AppContext& context, ListPanel* list, const QString& file, bool d
 QLineEdit* textBox(const char* name, db::DataSet* criteria, const char* field, QWidget* parent);
 ui::DateEdit* dateBox(AppContext& context, const char* name, db::DataSet* criteria, const char* field,
                       QWidget* parent);
-ui::LookupBox* lookupBox(const char* name, db::DataSet* list, const char* key, const char* display,
-                         db::DataSet* criteria, const char* field, QWidget* parent);
 // A drop-down of (caption, value) items; a null value is the "all" item.
 QComboBox* choiceBox(const char* name, const QList<std::pair<QString, QVariant>>& items, db::DataSet* criteria,
                      const char* field, QWidget* parent);

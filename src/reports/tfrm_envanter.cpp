@@ -83,16 +83,6 @@ ui::DateEdit* criterionDate(const char* name, db::DataSet* criteria, const char*
     return edit;
 }
 
-// A lookup box over a list, without header or grid lines; Delete clears it.
-ui::LookupBox* criterionLookup(const char* name, db::DataSet* list, const char* key, const char* display,
-                               db::DataSet* criteria, const char* field, QWidget* parent)
-{
-    auto* box = new ui::LookupBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setListSource(list, QString::fromLatin1(key), QString::fromLatin1(display));
-    box->bind(criteria, QString::fromLatin1(field));
-    return box;
-}
 
 } // namespace
 
@@ -145,10 +135,10 @@ QWidget* TFrm_Envanter::buildCriteria()
     db::DataSet* places = m_context.dm->Tbl_SarfYeri;
     if (!places->isOpen())
         places->open();
-    ui::LookupBox* grup = criterionLookup("lk_urun_grup", groups, "PR_ID", "PR_NAME", sorgu, "urun_grup", panel);
-    ui::LookupBox* depo = criterionLookup("lk_depo", depots, "ID", "DEPO_ADI", sorgu, "depo_id", panel);
-    ui::LookupBox* sarf = criterionLookup("lk_sarf", places, "ID", "SARFYERI", sorgu, "sarf_id", panel);
-    ui::LookupBox* cari = criterionLookup("lk_cari", accounts, "ID", "UNVANI", sorgu, "cari_id", panel);
+    ui::LookupBox* grup = ui::boundLookup("lk_urun_grup", groups, "PR_ID", "PR_NAME", sorgu, "urun_grup", panel);
+    ui::LookupBox* depo = ui::boundLookup("lk_depo", depots, "ID", "DEPO_ADI", sorgu, "depo_id", panel);
+    ui::LookupBox* sarf = ui::boundLookup("lk_sarf", places, "ID", "SARFYERI", sorgu, "sarf_id", panel);
+    ui::LookupBox* cari = ui::boundLookup("lk_cari", accounts, "ID", "UNVANI", sorgu, "cari_id", panel);
 
     m_grup = new QComboBox(panel);
     m_grup->setObjectName(QStringLiteral("cb_grup"));

@@ -145,4 +145,14 @@ void LookupBox::keyPressEvent(QKeyEvent* event)
     QComboBox::keyPressEvent(event);
 }
 
+LookupBox* boundLookup(const char* name, db::DataSet* list, const char* key, const char* display,
+                       db::DataSet* record, const char* field, QWidget* parent)
+{
+    auto* box = new LookupBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setListSource(list, QString::fromLatin1(key), QString::fromLatin1(display));
+    box->bind(record, QString::fromLatin1(field));
+    return box;
+}
+
 } // namespace kesif::ui

@@ -60,4 +60,9 @@ private:
     bool m_loading = false;
 };
 
+// A lookup box named name over list (key and display columns), bound to a
+// field of a record (a window's criteria, most often).
+LookupBox* boundLookup(const char* name, db::DataSet* list, const char* key, const char* display,
+                       db::DataSet* record, const char* field, QWidget* parent);
+
 } // namespace kesif::ui
