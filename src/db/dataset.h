@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <map>
 #include <memory>
 
 namespace kesif {
@@ -172,6 +173,8 @@ public:
     void cancel();
     void remove();
     void refreshRow();
+    // Reads a fetched row other than the one being edited again by its key.
+    void refreshRow(int row);
 
 signals:
     void aboutToReset();
@@ -209,6 +212,10 @@ private:
     QVector<QVariant> masterValues() const;
     void onTransactionEnding();
     void readDeclaredPrecisions() const;
+    // The statements a row's post, insert or delete runs, prepared once per
+    // text and kept with the dataset: adding the thousandth line of a voucher
+    // costs what the first did. Bindings are cleared for each use.
+    Query& statement(const QString& sql);
 
     Database* m_db;
     Transaction* m_tr;
@@ -227,6 +234,7 @@ private:
     QHash<QString, QVariant> m_params;
 
     std::unique_ptr<Query> m_select;
+    std::map<QString, std::unique_ptr<Query>> m_statements;
     QVector<FieldInfo> m_fields;
     QHash<QString, int> m_fieldIndex;
     // Declared precision of the select's NUMERIC columns by relation and
