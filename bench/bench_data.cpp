@@ -8,6 +8,8 @@
 // The first screens of the inventory and the needed stocks are timed next to
 // the grouped joins they replace, unless --no-literal.
 //
+// With --line-entry it times only adding 1,000 lines to a voucher.
+//
 // With --serials it times issuing and returning serial numbers on an exit
 // line instead: N numbers (200) of a stock with M in stock (5,000), the
 // former row-by-row way through the datasets against the set statements.
@@ -536,13 +538,14 @@ void benchLineEntry(TFrm_DataModule& dm, int stocks)
     grid.resize(1000, 700);
     grid.show();
     const db::Database::Traffic before = dm.IBDatabase->traffic();
+    double painting = 0;
     const double program = seconds([&] {
         for (int i = 0; i < kLines; ++i) {
             lineediting::startVoucherLine(dm, stockOf(i));
             satir->setValue(QStringLiteral("MIKTAR"), QVariant::fromValue(Decimal::fromInt(1)));
             lineediting::storeVoucherLine(dm, QVariant::fromValue(Decimal(75, 1)), QVariant::fromValue(Decimal(1225, 2)));
             // The grid and its footer catch up as they would between two picks.
-            QCoreApplication::processEvents();
+            painting += seconds([] { QCoreApplication::processEvents(); });
         }
     });
     const db::Database::Traffic after = dm.IBDatabase->traffic();
@@ -563,8 +566,9 @@ void benchLineEntry(TFrm_DataModule& dm, int stocks)
     });
     endVoucher();
     compared("1,000 voucher lines added as the picker adds them", program, bare);
-    std::printf("  (%s; %.1f statements and %.1f rows read per line)\n", qPrintable(footer),
-                double(after.statements - before.statements) / kLines, double(after.rows - before.rows) / kLines);
+    std::printf("  (%s; %.1f statements and %.1f rows read per line; the grid's share %.3f s)\n", qPrintable(footer),
+                double(after.statements - before.statements) / kLines, double(after.rows - before.rows) / kLines,
+                painting);
 }
 
 int main(int argc, char** argv)
@@ -600,6 +604,12 @@ int main(int argc, char** argv)
 
     TFrm_DataModule dm;
     dm.connectCompany(settings, QStringLiteral("BENCH"));
+    if (args.contains(QStringLiteral("--line-entry"))) {
+        benchLineEntry(dm, stocks);
+        dm.IBDatabase->close();
+        db::Engine::shutdown();
+        return 0;
+    }
     timed("open a dataset over every voucher line (first batch)", [&] {
         db::DataSet all(dm.IBDatabase, dm.Tr_List);
         all.setSelectSql(QStringLiteral("select * from islem_satir order by id"));
