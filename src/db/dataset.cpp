@@ -297,6 +297,21 @@ void DataSet::followMaster()
         return;
     if (isEditing())
         post();
+    // A row being inserted drew a fresh key from its generator: nothing
+    // stored refers to it yet, so a detail of that key has no rows to read.
+    if (m_master->state() == State::Insert && !m_master->generator().isEmpty()
+        && m_masterParams == QStringList{m_master->keyField()}) {
+        emit aboutToReset();
+        if (m_select)
+            m_select->close();
+        m_rows.clear();
+        m_current = -1;
+        m_allFetched = true;
+        m_lastMasterValues = values;
+        emit reset();
+        emit currentRowChanged(-1);
+        return;
+    }
     close();
     open();
 }

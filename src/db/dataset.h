@@ -55,7 +55,9 @@ private:
 // from the dataset's generator when it is started; posting writes the row at
 // once inside the dataset's transaction and reads it back by key, so values
 // the database computes show immediately. A detail dataset follows its
-// master's current row through parameters named after the master's columns.
+// master's current row through parameters named after the master's columns;
+// a detail of the key of a row being inserted (the key fresh from the
+// generator) shows no rows without asking the database.
 //
 // The read-back goes through the refresh statement: the one given, or else
 // "select * from TABLE where KEY = :OLD_KEY" for the update table, so it finds
