@@ -498,6 +498,44 @@ void benchMovementList(TFrm_DataModule& dm, bool literal)
 
 } // namespace
 
+// What a bench database made before these steps lacks, added once: accounts
+// up to the number asked for, and a 96 KB picture with notes on every
+// hundredth stock (a list that carries the pictures reads 96 KB a row for them).
+void topUp(TFrm_DataModule& dm, int accounts)
+{
+    db::Database* database = dm.IBDatabase;
+    db::Transaction tr(database);
+    const int have = db::Query::scalar(database, &tr, QStringLiteral("select count(*) from cari")).toInt();
+    if (have < accounts) {
+        timed("generate accounts", [&] {
+            db::Query::exec(database, &tr, QStringLiteral(
+                "execute block (a int = :a, b int = :b) as declare i int; begin i = a; "
+                "while (i <= b) do begin insert into cari (id, kodu, unvani, adres) "
+                "values (:i, 'C' || lpad(:i, 6, '0'), 'Cari ' || :i || ' Ltd. Şti.', 'Adres ' || :i); "
+                "i = i + 1; end end"),
+                {{QStringLiteral("a"), 1 + db::Query::scalar(database, &tr,
+                                                              QStringLiteral("select coalesce(max(id), 0) from cari")).toInt()},
+                 {QStringLiteral("b"), accounts - have + db::Query::scalar(database, &tr,
+                                                                         QStringLiteral("select coalesce(max(id), 0) from cari")).toInt()}});
+        });
+    }
+    if (db::Query::scalar(database, &tr, QStringLiteral("select count(*) from stok where urun_resmi is not null")).toInt() == 0) {
+        timed("generate pictures and notes (every 100th stock)", [&] {
+            QByteArray picture(96 * 1024, Qt::Uninitialized);
+            for (int i = 0; i < picture.size(); ++i)
+                picture[i] = char((i * 7919) & 0xff);
+            db::Query::exec(database, &tr,
+                            QStringLiteral("update stok set urun_resmi = :p, notlar = :n where mod(id, 100) = 0"),
+                            {{QStringLiteral("p"), picture},
+                             {QStringLiteral("n"), QStringLiteral("<p>Depoda raf başında, kırılabilir.</p>").repeated(20)}});
+        });
+    }
+    // The accounts' generator past their keys; the others are left for --check-generators.
+    db::Query::exec(database, &tr, QStringLiteral("alter sequence GEN_CARI_ID restart with %1")
+                                       .arg(db::Query::scalar(database, &tr, QStringLiteral("select coalesce(max(id), 0) from cari")).toLongLong()));
+    tr.commit();
+}
+
 // A new exit voucher gets 1,000 lines the way the picker and the barcode
 // window add them, its lines shown in a grid that counts and sums them as the
 // voucher's grid does and its serial lists following the current line, next
@@ -604,6 +642,7 @@ int main(int argc, char** argv)
 
     TFrm_DataModule dm;
     dm.connectCompany(settings, QStringLiteral("BENCH"));
+    topUp(dm, argValue(args, QStringLiteral("--accounts"), 20000));
     if (args.contains(QStringLiteral("--line-entry"))) {
         benchLineEntry(dm, stocks);
         dm.IBDatabase->close();
