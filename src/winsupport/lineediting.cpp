@@ -7,6 +7,22 @@
 
 namespace kesif::lineediting {
 
+namespace {
+
+// Reads again the fetched lines of the stock but the one at except.
+void refreshLinesOfStock(db::DataSet* lines, const QVariant& stokId, int except)
+{
+    if (stokId.isNull())
+        return;
+    const int stokColumn = lines->fieldIndex(QStringLiteral("STOK_ID"));
+    for (int row = 0; row < lines->rowCount(); ++row) {
+        if (row != except && lines->value(row, stokColumn) == stokId)
+            lines->refreshRow(row);
+    }
+}
+
+} // namespace
+
 bool deleteFocusedLine(db::DataSet* lines, QWidget* parent, const QString& emptyText)
 {
     if (lines->isEmpty()) {
@@ -18,9 +34,10 @@ bool deleteFocusedLine(db::DataSet* lines, QWidget* parent, const QString& empty
         return false;
     if (lines->isEditing())
         lines->post();
+    const QVariant stokId = lines->value(QStringLiteral("STOK_ID"));
     lines->remove();
-    // What the database figures for the other lines changes with it.
-    lines->reopen();
+    // What the database figures per stock changes for the stock's other lines.
+    refreshLinesOfStock(lines, stokId, -1);
     return true;
 }
 
@@ -78,13 +95,7 @@ void storeEstimateLine(TFrm_DataModule& dm)
 {
     db::DataSet* satir = dm.Tbl_Kesif_Satir;
     satir->post();
-    const int current = satir->currentRow();
-    const QVariant stokId = satir->value(QStringLiteral("STOK_ID"));
-    const int stokColumn = satir->fieldIndex(QStringLiteral("STOK_ID"));
-    for (int row = 0; row < satir->rowCount(); ++row) {
-        if (row != current && !stokId.isNull() && satir->value(row, stokColumn) == stokId)
-            satir->refreshRow(row);
-    }
+    refreshLinesOfStock(satir, satir->value(QStringLiteral("STOK_ID")), satir->currentRow());
 }
 
 } // namespace kesif::lineediting

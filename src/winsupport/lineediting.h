@@ -22,7 +22,8 @@ namespace lineediting {
 
 // "Ürün Sil": without lines says emptyText ("Bilgi"); otherwise asks
 // "Seçili kaydı silmek istiyor musunuz ?" and on Yes deletes the focused
-// line and reads the lines again. True when a line was deleted.
+// line and reads the other lines of its stock again (their per-stock figures
+// change). True when a line was deleted.
 bool deleteFocusedLine(db::DataSet* lines, QWidget* parent, const QString& emptyText);
 
 // Sets field to value on every line whose parentColumn holds parentId, with

@@ -475,6 +475,33 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from kesif_stok where id = :ID"), {{QStringLiteral("ID"), last}}), 1);
     }
 
+    // The shipping figures are per stock: a line picked or deleted changes
+    // them on the stock's other lines, which show it at once.
+    void perStockFiguresFollowPickedAndDeletedLines()
+    {
+        const qint64 stock = addStock(QStringLiteral("KABLO"));
+        addLine(addEstimate(QStringLiteral("A"), kToday), stock, 1);
+        auto list = queriedList();
+        QList<int> kalan;
+        onEstimate([&](TFrm_Kesif* card) {
+            db::DataSet* lines = dm().Tbl_Kesif_Satir;
+            const auto firstLinesKalan = [&] {
+                return int(lines->value(0, lines->fieldIndex(QStringLiteral("KALAN"))).value<Decimal>().toDouble());
+            };
+            onStockPicker({{QStringLiteral("KABLO"), QStringLiteral("2")}});
+            QTest::keyClick(card, Qt::Key_F5);
+            QCOMPARE(lines->rowCount(), 2);
+            kalan << firstLinesKalan();
+            lines->last();
+            m_shell->dialogs.answer(ui::MsgAnswer::Yes);
+            clickButton(card, "bt_urun_sil");
+            kalan << firstLinesKalan();
+            clickButton(card, "bt_iptal");
+        });
+        clickButton(list.get(), "bt_duzenle");
+        QCOMPARE(kalan, (QList<int>{3, 1}));
+    }
+
     void barcodeReadsAddLinesWithTheEstimatesPlace()
     {
         const qint64 place = add(QStringLiteral("SARF_YERI"), {{QStringLiteral("SARFYERI"), QStringLiteral("SANTIYE")}});
