@@ -147,6 +147,7 @@ void DataGrid::onDataSetReset()
     // give, need every row of a reopened dataset.
     if (m_footer->needsAllRows() || m_proxy->sortColumn() >= 0 || m_proxy->isFiltering())
         m_model->fetchAll();
+    m_sortFilter->dataSetReset();
     m_sortFilter->syncSortIndicators();
 }
 

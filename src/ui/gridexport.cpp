@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QStringList>
 
-#include <memory>
 
 namespace kesif::ui {
 
@@ -96,33 +95,6 @@ QStringList captionsOf(const QList<GridColumn>& gridColumns, const QList<int>& c
 }
 
 } // namespace
-
-GridExport::RowSource GridExport::modelRows(const QList<int>& rows) const
-{
-    auto at = std::make_shared<qsizetype>(0);
-    return [this, rows, at](QVector<QVariant>& raw) {
-        if (*at >= rows.size())
-            return Step::End;
-        const int row = rows[(*at)++];
-        for (int l = 0; l < raw.size(); ++l)
-            raw[l] = m_model->rawValue(row, l);
-        return Step::Row;
-    };
-}
-
-bool GridExport::writeXls(const QString& path, const QList<int>& columns, const QList<int>& rows,
-                          QString* error) const
-{
-    xls::XlsTableWriter writer(captionsOf(m_columns, columns));
-    fillTable(writer, *this, m_model, m_columns, columns, modelRows(rows));
-    return writer.save(path, error);
-}
-
-bool GridExport::writeXlsx(const QString& path, const QList<int>& columns, const QList<int>& rows,
-                           QString* error) const
-{
-    return write(path, columns, modelRows(rows), error);
-}
 
 bool GridExport::write(const QString& path, const QList<int>& columns, const RowSource& next, QString* error) const
 {

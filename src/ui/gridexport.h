@@ -35,18 +35,11 @@ public:
     enum class Step { Row, End, Cancelled };
     using RowSource = std::function<Step(QVector<QVariant>& raw)>;
     // Writes an .xlsx workbook for a name ending in ".xlsx", else an .xls one.
-    // A cancelled or failed export leaves no file behind (a file that was
-    // there stays); cancelled gives false with an empty error.
+    // A cancelled export leaves no file behind (a file that was there
+    // stays); it gives false with an empty error.
     bool write(const QString& path, const QList<int>& columns, const RowSource& next, QString* error) const;
-    // Writes the model rows in that order with the logical columns in that order.
-    bool writeXls(const QString& path, const QList<int>& columns, const QList<int>& rows, QString* error) const;
-    // The same as an .xlsx workbook: every row on one sheet (up to Excel's
-    // 1,048,576), numbers as numbers, dates as dates.
-    bool writeXlsx(const QString& path, const QList<int>& columns, const QList<int>& rows, QString* error) const;
 
 private:
-    RowSource modelRows(const QList<int>& rows) const;
-
     const DataSetModel* m_model;
     QList<GridColumn> m_columns;
 };

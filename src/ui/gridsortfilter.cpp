@@ -12,6 +12,7 @@
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSet>
 
 #include <algorithm>
@@ -26,6 +27,7 @@ GridSortFilter::GridSortFilter(GridBands* bands, GridNavigator* navigator, GridF
 
 void GridSortFilter::clear()
 {
+    m_sortColumn = -1;
     m_proxy->clearFilters();
     m_proxy->sort(-1);
     m_bands->clearFilterRow();
@@ -61,6 +63,8 @@ bool GridSortFilter::sortInDatabase(int logical, Qt::SortOrder order)
 
 void GridSortFilter::sort(int logical, Qt::SortOrder order)
 {
+    m_sortColumn = logical;
+    m_sortOrder = order;
     if (sortInDatabase(logical, order)) {
         m_proxy->sort(-1);
     } else {
@@ -73,8 +77,19 @@ void GridSortFilter::sort(int logical, Qt::SortOrder order)
     scrollToCurrent();
 }
 
+void GridSortFilter::dataSetReset()
+{
+    const db::DataSet* ds = m_model->dataSet();
+    if (m_resorting || m_sortColumn < 0 || m_sortColumn >= m_model->columns().size() || !ds || !ds->isOpen()
+        || m_proxy->sortColumn() >= 0 || sortColumn() == m_sortColumn)
+        return;
+    const QScopedValueRollback guard(m_resorting, true);
+    sort(m_sortColumn, m_sortOrder);
+}
+
 void GridSortFilter::clearSort()
 {
+    m_sortColumn = -1;
     m_proxy->sort(-1);
     db::DataSet* ds = m_model->dataSet();
     if (ds && !ds->isInMemory() && !ds->orderField().isEmpty())

@@ -38,7 +38,10 @@ public:
     int sortColumn() const;
     Qt::SortOrder sortOrder() const;
     void headerClicked(int logical);
-    // The headers show the proxy's sorting.
+    // The dataset read its rows again: a new select comes in the database's
+    // own order, so the grid's sorting is put back on it.
+    void dataSetReset();
+    // The headers show the sorting.
     void syncSortIndicators();
 
     // The distinct shown texts of a column over every row, in the column's
@@ -65,6 +68,10 @@ private:
     GridNavigator* m_navigator;
     GridFilterProxy* m_proxy;
     DataSetModel* m_model;
+    // The sorting the user chose, here or by the database.
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_resorting = false;
 };
 
 } // namespace kesif::ui

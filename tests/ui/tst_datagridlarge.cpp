@@ -207,18 +207,25 @@ private slots:
         QCOMPARE(grid.view()->model()->index(0, 3).data().toString().trimmed(), QStringLiteral("99,00"));
         QCOMPARE(ds->currentRow(), 0);  // NR 101 is far down now
 
-        // The order holds when the dataset reads its rows again.
+        // The order holds when the dataset reads its rows again, a new select included.
         ds->reopen();
         QCOMPARE(grid.view()->model()->index(0, 3).data().toString().trimmed(), QStringLiteral("99,00"));
         QCOMPARE(grid.sortColumn(), 3);
+        ds->setSelectSql(ds->selectSql());
+        ds->setParam(QStringLiteral("SON"), kRows);
+        ds->open();
+        requirePartlyRead(*ds);
+        QCOMPARE(grid.view()->model()->index(0, 3).data().toString().trimmed(), QStringLiteral("99,00"));
+        QCOMPARE(grid.sortColumn(), 3);
+        QCOMPARE(grid.sortOrder(), Qt::DescendingOrder);
 
         // A lookup column is sorted here, over every row.
         auto names = kesif::test::memTable({QStringLiteral("ID"), QStringLiteral("AD")},
                                            {{0, QStringLiteral("sıfır")}, {1, QStringLiteral("bir")}});
         QList<GridColumn> columns = lineColumns();
         columns[3] = columns[3].withLookup(names.get(), QStringLiteral("ID"), QStringLiteral("AD"));
-        ds->setOrder({});
         grid.setDataSet(ds.get(), columns, &m_money, &m_quantity);
+        ds->setOrder({});
         requirePartlyRead(*ds);
         clickHeader(grid, 3);
         QVERIFY(ds->allFetched());
