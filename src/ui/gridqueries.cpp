@@ -16,14 +16,16 @@ QString quotedName(const QString& name)
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-// A LIKE pattern for texts starting with `text`: the letters of the Turkish i
-// (i, ı, I, İ) stand for any one character, so no collation's idea of their
-// case hides a row; the wildcards of LIKE are escaped with '!'.
+// A LIKE pattern for texts starting with `text`, case ignored. Collations
+// differ on the case of letters beyond ASCII (PXW_TURK leaves ş and ğ as they
+// are) and on the Turkish i, so each of those stands for any one character:
+// no row the grid would find is left out. The wildcards of LIKE are escaped
+// with '!'.
 QString startingPattern(const QString& text)
 {
     QString pattern;
     for (const QChar c : text) {
-        if (c == u'i' || c == u'ı' || c == u'I' || c == u'İ')
+        if (c.unicode() >= 0x80 || c == u'i' || c == u'I')
             pattern += u'_';
         else if (c == u'%' || c == u'_' || c == u'!')
             pattern += u'!' + QString(c);

@@ -65,7 +65,8 @@ class TestDataGridLarge : public QObject
     std::unique_ptr<Transaction> m_tr;
     std::unique_ptr<DataSet> m_ds;
 
-    // NR 1..5000; AD "Kalem NR" but "Şişe Kapağı" at NR 2500; GRUP "G0".."G6",
+    // NR 1..5000; AD "Kalem NR" but "Şişe Kapağı" at NR 2500 and "çığ üşüdü"
+    // at NR 3000; GRUP "G0".."G6",
     // "Son" from NR 4901 on; TUTAR NR mod 100 (numeric).
     std::unique_ptr<DataSet> openLines()
     {
@@ -111,7 +112,8 @@ private slots:
             declare i integer = 1;
             begin
               while (i <= 5000) do begin
-                insert into T_SATIR values (:i, iif(:i = 2500, 'Şişe Kapağı', 'Kalem ' || :i),
+                insert into T_SATIR values (:i, case :i when 2500 then 'Şişe Kapağı' when 3000 then 'çığ üşüdü'
+                                                    else 'Kalem ' || :i end,
                                             iif(:i > 4900, 'Son', 'G' || mod(:i, 7)), mod(:i, 100));
                 i = i + 1;
               end
@@ -145,6 +147,7 @@ private slots:
         QTest::newRow("no row starts so") << "x" << 1;
         QTest::newRow("beyond the first batch") << "şiş" << 2500;
         QTest::newRow("Turkish capitals") << "ŞİŞE K" << 2500;
+        QTest::newRow("small Turkish letters stored") << "ÇIĞ Ü" << 3000;
         QTest::newRow("a wildcard of the database is a letter here") << "%" << 1;
     }
 
