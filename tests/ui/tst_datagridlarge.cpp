@@ -235,6 +235,26 @@ private slots:
         QCOMPARE(grid.view()->model()->index(0, 3).data().toString(), QString());  // no name for 2..99
     }
 
+    // Columns a join repeats cannot stand in a derived table: the grid works
+    // on the rows here, as it did before it asked the database.
+    void repeatedColumnNamesWorkHere()
+    {
+        DataSet ds(m_db.get(), m_tr.get());
+        ds.setSelectSql(QStringLiteral("select a.*, b.* from T_SATIR a join T_SATIR b on b.NR = a.NR"));
+        ds.open();
+        requirePartlyRead(ds);
+        DataGrid grid;
+        grid.setDataSet(&ds, lineColumns(), &m_money, &m_quantity);
+        QCOMPARE(grid.columnFilterValues(2).size(), 8);
+        QVERIFY(ds.allFetched());
+        ds.reopen();
+        requirePartlyRead(ds);
+        grid.sortByColumn(3, Qt::DescendingOrder);
+        QVERIFY(ds.allFetched());
+        QCOMPARE(grid.view()->model()->index(0, 3).data().toString().trimmed(), QStringLiteral("99,00"));
+        QVERIFY(ds.orderField().isEmpty());
+    }
+
     void exportStreamsEveryRow_data()
     {
         QTest::addColumn<QString>("suffix");
