@@ -148,6 +148,9 @@ void DataSet::setSelectSql(const QString& sql)
     m_select.reset();
     m_declaredPrecision.clear();
     m_precisionsRead = false;
+    m_orderField.clear();
+    m_orderDescending = false;
+    m_plainFields.clear();
     // Parameters belong to the statement they were set for.
     m_params.clear();
 }
@@ -428,7 +431,7 @@ void DataSet::open()
     }
     try {
         if (!m_select)
-            m_select = std::make_unique<Query>(m_db, m_tr, m_selectSql);
+            m_select = std::make_unique<Query>(m_db, m_tr, orderedSql(m_orderField, m_orderDescending));
         m_select->clearBindings();
         m_select->bindUsed(m_params);
         if (m_master) {
@@ -437,6 +440,14 @@ void DataSet::open()
                 m_select->bind(m_masterParams[i], m_lastMasterValues[i]);
         }
         m_fields = m_select->fields();
+        if (m_orderField.isEmpty()) {
+            m_plainFields = m_fields;
+        } else if (m_plainFields.size() == m_fields.size()) {
+            for (int i = 0; i < m_fields.size(); ++i) {
+                m_fields[i].relation = m_plainFields[i].relation;
+                m_fields[i].origin = m_plainFields[i].origin;
+            }
+        }
         m_fieldIndex.clear();
         for (int i = 0; i < m_fields.size(); ++i) {
             if (!m_fieldIndex.contains(m_fields[i].name))
@@ -529,9 +540,108 @@ void DataSet::fetchMore(int rows)
     if (batch.isEmpty())
         return;
     const int first = m_rows.size();
+    const bool wasFetching = m_fetching;
+    m_fetching = true;
     emit rowsAboutToBeInserted(first, first + batch.size() - 1);
     m_rows += batch;
     emit rowsInserted(first, first + batch.size() - 1);
+    m_fetching = wasFetching;
+}
+
+QString DataSet::orderedSql(const QString& field, bool descending) const
+{
+    if (field.isEmpty())
+        return m_selectSql;
+    // The select stands on lines of its own, so a comment at its end ends there.
+    return QStringLiteral("select * from (\n%1\n) KESIF_ORDER order by %2%3")
+        .arg(m_selectSql, QLatin1Char('"') + QString(field).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'),
+             descending ? QStringLiteral(" desc") : QString());
+}
+
+std::unique_ptr<Query> DataSet::boundQuery(const QString& sql) const
+{
+    auto q = std::make_unique<Query>(m_db, m_tr, sql);
+    QHash<QString, QVariant> values = m_params;
+    if (m_master) {
+        const QVector<QVariant> master = masterValues();
+        for (int i = 0; i < m_masterParams.size(); ++i)
+            values.insert(m_masterParams[i], master[i]);
+    }
+    q->bindUsed(values);
+    return q;
+}
+
+std::unique_ptr<Query> DataSet::derivedQuery(const QString& outer) const
+{
+    if (m_inMemory)
+        throw DbError::usage(QStringLiteral("An in-memory dataset has no statement"));
+    QString sql = outer;
+    sql.replace(QStringLiteral("{select}"),
+                QStringLiteral("(\n%1\n) KESIF_ROWS").arg(orderedSql(m_orderField, m_orderDescending)));
+    return boundQuery(sql);
+}
+
+std::unique_ptr<Query> DataSet::selectQuery() const
+{
+    if (m_inMemory)
+        throw DbError::usage(QStringLiteral("An in-memory dataset has no statement"));
+    return boundQuery(orderedSql(m_orderField, m_orderDescending));
+}
+
+void DataSet::setOrder(const QString& field, bool descending)
+{
+    const QString name = field.toUpper();
+    if (!name.isEmpty() && isOpen() && !hasField(name))
+        throw DbError::usage(QStringLiteral("Unknown field: ") + field);
+    if (name == m_orderField && (name.isEmpty() || descending == m_orderDescending))
+        return;
+    if (m_inMemory)
+        throw DbError::usage(QStringLiteral("An in-memory dataset has no statement"));
+    if (!isOpen()) {
+        m_orderField = name;
+        m_orderDescending = descending;
+        m_select.reset();
+        return;
+    }
+    if (isEditing())
+        post();
+    // The ordered statement is prepared before the rows go: one that cannot
+    // be leaves the dataset as it was.
+    {
+        Query probe(m_db, m_tr, orderedSql(name, descending));
+        probe.fields();
+    }
+    const QVariant key = hasField(m_keyField) && m_current >= 0 ? value(m_keyField) : QVariant();
+    const int keyCol = fieldIndex(m_keyField);
+    const State before = m_state;
+    emit aboutToReset();
+    try {
+        const QSignalBlocker blocker(this);
+        close();
+        m_orderField = name;
+        m_orderDescending = descending;
+        m_select.reset();
+        open();
+        // The current row stays current when the first rows hold it; no more are read for it.
+        if (!key.isNull() && keyCol >= 0) {
+            for (int row = 0; row < m_rows.size(); ++row) {
+                if (sameValue(m_rows[row].value(keyCol), key, {})) {
+                    m_current = row;
+                    break;
+                }
+            }
+        }
+    } catch (...) {
+        emit reset();
+        if (m_state != before)
+            emit stateChanged(m_state);
+        emit currentRowChanged(m_current);
+        throw;
+    }
+    emit reset();
+    if (m_state != before)
+        emit stateChanged(m_state);
+    emit currentRowChanged(m_current);
 }
 
 void DataSet::fetchAll()

@@ -142,6 +142,31 @@ public:
     void fetchAll();
     bool isEmpty() const { return m_rows.isEmpty(); }
 
+    // True while fetchMore() adds rows read from the cursor (not rows the
+    // user inserts): views that keep totals of their own tell the two apart.
+    bool isFetching() const { return m_fetching; }
+
+    // Statements over the dataset's rows in the database, for what a view
+    // needs without reading every row here. In `outer`, {select} stands for
+    // the dataset's select as a derived table ("select count(*) from
+    // {select}"); the select's parameters and master values are bound, names
+    // the outer statement adds are bound by the caller. A select whose column
+    // names repeat ("barkod2.*, stok.*") cannot be a derived table: opening
+    // the query throws a DbError.
+    std::unique_ptr<Query> derivedQuery(const QString& outer) const;
+    // A cursor of its own over the rows the dataset reads (in its order), on
+    // the same transaction and bound as the dataset's own is.
+    std::unique_ptr<Query> selectQuery() const;
+
+    // Reads the rows again ordered by one of its columns (nulls first going
+    // up), keeping the current row when it is among the first rows read; an
+    // empty name goes back to the select's own order. The order stays over
+    // reopen() and ends with a new select. Throws a DbError, with the rows as
+    // they were, when the select cannot be ordered that way.
+    void setOrder(const QString& field, bool descending = false);
+    const QString& orderField() const { return m_orderField; }
+    bool orderDescending() const { return m_orderDescending; }
+
     int currentRow() const { return m_current; }
     // Moving away from a row being edited posts it first.
     void setCurrentRow(int row);
@@ -218,6 +243,8 @@ private:
     // text and kept with the dataset: adding the thousandth line of a voucher
     // costs what the first did. Bindings are cleared for each use.
     Query& statement(const QString& sql);
+    QString orderedSql(const QString& field, bool descending) const;
+    std::unique_ptr<Query> boundQuery(const QString& sql) const;
 
     Database* m_db;
     Transaction* m_tr;
@@ -245,6 +272,12 @@ private:
     mutable bool m_precisionsRead = false;
     QVector<Row> m_rows;
     bool m_allFetched = true;
+    bool m_fetching = false;
+    QString m_orderField;
+    bool m_orderDescending = false;
+    // Where the select's columns come from, kept from an open without an
+    // order: a derived table does not tell.
+    QVector<FieldInfo> m_plainFields;
     int m_current = -1;
     State m_state = State::Inactive;
     Row m_editRow;   // values being edited

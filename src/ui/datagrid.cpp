@@ -2,10 +2,13 @@
 
 #include "core/numberformat.h"
 #include "db/dataset.h"
+#include "db/dberror.h"
+#include "db/query.h"
 #include "ui/datagrid_proxy.h"
 #include "ui/datagrid_view.h"
 #include "ui/datasetmodel.h"
 #include "ui/dialogs.h"
+#include "ui/fetchprogress.h"
 #include "ui/gridbands.h"
 #include "ui/gridexport.h"
 #include "ui/gridfooter.h"
@@ -118,9 +121,8 @@ void DataGrid::setDataSet(db::DataSet* ds, const QList<GridColumn>& givenColumns
     m_bands->showBuiltInOrder();
     m_sortFilter->updateHeaderFilterState();
     m_sortFilter->syncSortIndicators();
-    if (m_footer->isShown() || m_proxy->isFiltering())
+    if (m_footer->needsAllRows() || m_proxy->isFiltering())
         m_model->fetchAll();
-    m_footer->markDirty();
     m_bands->link()->showDataSetRow();
 }
 
@@ -141,10 +143,12 @@ QTableView* DataGrid::bandView(Band band) const
 
 void DataGrid::onDataSetReset()
 {
-    // Counts, sums, sorting and filters need every row of a reopened dataset.
-    if (m_footer->isShown() || m_proxy->sortColumn() >= 0 || m_proxy->isFiltering())
+    // Sorting and filtering here, and counts and sums the database cannot
+    // give, need every row of a reopened dataset.
+    if (m_footer->needsAllRows() || m_proxy->sortColumn() >= 0 || m_proxy->isFiltering())
         m_model->fetchAll();
-    m_footer->markDirty();
+    m_sortFilter->dataSetReset();
+    m_sortFilter->syncSortIndicators();
 }
 
 void DataGrid::onCurrentChanged(const QModelIndex& current)
@@ -360,20 +364,23 @@ void DataGrid::clearSort()
 
 int DataGrid::sortColumn() const
 {
-    return m_proxy->sortColumn() < 0 ? -1 : m_bands->position(m_proxy->sortColumn());
+    const int l = m_sortFilter->sortColumn();
+    return l < 0 ? -1 : m_bands->position(l);
 }
 
 Qt::SortOrder DataGrid::sortOrder() const
 {
-    return m_proxy->sortOrder();
+    return m_sortFilter->sortOrder();
 }
 
 // ---- Filters ----
 
-QStringList DataGrid::columnFilterValues(int i)
+QStringList DataGrid::columnFilterValues(int i, bool* cut)
 {
+    if (cut)
+        *cut = false;
     const int l = m_bands->logical(i);
-    return l < 0 ? QStringList() : m_sortFilter->values(l);
+    return l < 0 ? QStringList() : m_sortFilter->values(l, cut);
 }
 
 void DataGrid::setColumnFilter(int i, const QString& value)
@@ -448,12 +455,17 @@ void DataGrid::showFilterMenu(int logical, const QPoint& globalPos)
     connect(menu->addAction(QStringLiteral("(Tümü)")), &QAction::triggered, this, [this, i] { clearColumnFilter(i); });
     const bool filtered = isColumnFiltered(i);
     const QString current = columnFilter(i);
-    const QStringList values = columnFilterValues(i);
+    bool cut = false;
+    const QStringList values = columnFilterValues(i, &cut);
     for (const QString& value : values) {
         QAction* action = menu->addAction(value.isEmpty() ? QStringLiteral("(Boş)") : value);
         action->setCheckable(true);
         action->setChecked(filtered && value == current);
         connect(action, &QAction::triggered, this, [this, i, value] { setColumnFilter(i, value); });
+    }
+    if (cut) {
+        menu->addAction(QStringLiteral("(Yalnız ilk %1 değer)").arg(QLocale().toString(GridSortFilter::MaxValues)))
+            ->setEnabled(false);
     }
     menu->popup(globalPos);
 }
@@ -462,8 +474,8 @@ void DataGrid::showFilterMenu(int logical, const QPoint& globalPos)
 
 bool DataGrid::saveLayout(const QString& path) const
 {
-    return GridLayoutFile::of(m_bands->columns(), m_bands->orderedColumns(), m_proxy->sortColumn(),
-                              m_proxy->sortOrder())
+    return GridLayoutFile::of(m_bands->columns(), m_bands->orderedColumns(), m_sortFilter->sortColumn(),
+                              m_sortFilter->sortOrder())
         .save(path);
 }
 
@@ -512,18 +524,59 @@ void DataGrid::setKeyboardModifiersQuery(std::function<Qt::KeyboardModifiers()> 
 
 bool DataGrid::exportToXls(const QString& path, QString* error)
 {
-    m_model->fetchAll();
+    if (error)
+        error->clear();
     const QList<GridColumn>& columns = m_bands->columns();
     QList<int> shown = m_bands->orderedColumns();
     shown.removeIf([&columns](int l) { return !columns[l].visible; });
+    const GridExport exporter(m_model, columns);
+    db::DataSet* ds = dataSet();
+    // Rows not read yet go out from a cursor of the export's own, written as
+    // they come: the grid's dataset reads no more. What the grid itself
+    // filters, sorts or edits needs its rows here.
+    if (ds && ds->isOpen() && !ds->isInMemory() && !ds->allFetched() && !ds->isEditing()
+        && !m_proxy->isFiltering() && m_proxy->sortColumn() < 0) {
+        std::unique_ptr<db::Query> cursor;
+        QVector<int> fieldOf(columns.size(), -1);
+        try {
+            cursor = ds->selectQuery();
+            cursor->open();
+            for (int l = 0; l < columns.size(); ++l)
+                fieldOf[l] = cursor->fieldIndex(columns[l].field.toUpper());
+        } catch (const db::DbError&) {
+            cursor.reset();
+        }
+        if (cursor) {
+            RowProgress progress(this, QStringLiteral("Excel'e aktarılıyor..."));
+            qint64 done = 0;
+            const auto next = [&](QVector<QVariant>& raw) {
+                if (!progress.step(done))
+                    return GridExport::Step::Cancelled;
+                if (!cursor->next())
+                    return GridExport::Step::End;
+                ++done;
+                for (int l = 0; l < raw.size(); ++l)
+                    raw[l] = fieldOf[l] >= 0 ? cursor->value(fieldOf[l]) : QVariant();
+                return GridExport::Step::Row;
+            };
+            return exporter.write(path, shown, next, error);
+        }
+    }
+    if (!fetchWithProgress(ds, this))
+        return false;
     QList<int> rows;
     rows.reserve(m_proxy->rowCount());
     for (int r = 0; r < m_proxy->rowCount(); ++r)
         rows << m_proxy->mapToSource(m_proxy->index(r, 0)).row();
-    const GridExport exporter(m_model, columns);
-    if (path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        return exporter.writeXlsx(path, shown, rows, error);
-    return exporter.writeXls(path, shown, rows, error);
+    qsizetype at = 0;
+    return exporter.write(path, shown, [&](QVector<QVariant>& raw) {
+        if (at >= rows.size())
+            return GridExport::Step::End;
+        const int row = rows[at++];
+        for (int l = 0; l < raw.size(); ++l)
+            raw[l] = m_model->rawValue(row, l);
+        return GridExport::Step::Row;
+    }, error);
 }
 
 void DataGrid::exportWithDialog(QWidget* parent)
@@ -535,7 +588,8 @@ void DataGrid::exportWithDialog(QWidget* parent)
     if (path.isEmpty())
         return;
     QString error;
-    if (!exportToXls(path, &error))
+    // A stopped export says nothing.
+    if (!exportToXls(path, &error) && !error.isEmpty())
         Dialogs::showError(parent, error);
 }
 

@@ -39,11 +39,13 @@ class GridSortFilter;
 // arranged it; hidden columns keep their positions.
 //
 // Rows: the model reads rows as the views need them, so a dataset of a million
-// rows opens at once. Only these read every row of the dataset: a grid with a
-// footer (its counts and sums cover every row, so it reads them all whenever
-// the dataset opens), sorting, filtering (and the values of a header filter),
-// Ctrl+End, an incremental search that finds nothing among the rows read so
-// far, and the export.
+// rows opens at once. While not every row is read, the database answers for
+// the rest: a footer's counts and sums, the values of a header filter,
+// whether an incremental search can find a row further on (it then reads up
+// to it), sorting (the dataset reads its rows again in that order) and the
+// export (from a cursor of its own). Filtering, Ctrl+End, and whatever the
+// database cannot answer (lookup columns, a select that cannot be a derived
+// table) read every row, behind a progress window that can stop it.
 //
 // The grid's work is done by its parts: GridBands (views, strips, scroll bars
 // and the columns' arrangement), GridFooter, GridNavigator (keys and
@@ -107,7 +109,8 @@ public:
 
     // Header filters: the distinct shown values of a column over every row
     // ("" for empty cells), and the value its rows must show.
-    QStringList columnFilterValues(int i);
+    // At most GridSortFilter::MaxValues from the database: cut tells when there are more.
+    QStringList columnFilterValues(int i, bool* cut = nullptr);
     void setColumnFilter(int i, const QString& value);
     void clearColumnFilter(int i);
     bool isColumnFiltered(int i) const;
@@ -140,7 +143,9 @@ public:
 
     // Every row the filters let through, in the shown order, with the visible
     // columns and their captions; numbers stay numbers, dates dates. A name
-    // ending in ".xlsx" gets an .xlsx workbook, any other an .xls one.
+    // ending in ".xlsx" gets an .xlsx workbook, any other an .xls one. A long
+    // export shows a progress window; stopped there, it gives false with an
+    // empty error and leaves no half file.
     bool exportToXls(const QString& path, QString* error = nullptr);
     // "Excel'e Aktar": asks for the file, writes it, shows a failure.
     void exportWithDialog(QWidget* parent);

@@ -80,9 +80,12 @@ bool GridFilterProxy::lessThan(const QModelIndex& left, const QModelIndex& right
 
 bool GridFilterProxy::valueLess(int col, int rowA, int rowB) const
 {
+    return valueLess(col, m_source->rawValue(rowA, col), m_source->rawValue(rowB, col));
+}
+
+bool GridFilterProxy::valueLess(int col, const QVariant& a, const QVariant& b) const
+{
     const GridColumn& c = m_source->column(col);
-    const QVariant a = m_source->rawValue(rowA, col);
-    const QVariant b = m_source->rawValue(rowB, col);
     if (a.isNull() || b.isNull())
         return a.isNull() && !b.isNull();  // empty cells first
     if (!c.lookupSet) {
@@ -102,7 +105,7 @@ bool GridFilterProxy::valueLess(int col, int rowA, int rowB) const
             break;
         }
     }
-    return m_collator.compare(m_source->displayText(rowA, col), m_source->displayText(rowB, col)) < 0;
+    return m_collator.compare(m_source->displayTextOf(col, a), m_source->displayTextOf(col, b)) < 0;
 }
 
 } // namespace kesif::ui

@@ -33,6 +33,8 @@ public:
     // Whether a source row's value in a column sorts before another's: numbers,
     // dates and times by value, empty cells first, texts in Turkish order.
     bool valueLess(int column, int sourceRowA, int sourceRowB) const;
+    // The same for two values of the column's field.
+    bool valueLess(int column, const QVariant& a, const QVariant& b) const;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

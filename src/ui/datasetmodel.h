@@ -53,6 +53,8 @@ public:
     // The text a cell shows (lookup columns: the looked-up text; check
     // columns: "True" or "False").
     QString displayText(int row, int col) const;
+    // The text a cell holding that dataset value shows (of a row not read here).
+    QString displayTextOf(int col, const QVariant& value) const { return valueText(col, value); }
     // A number as the column shows it (money, quantity, number, integer).
     QString formatNumber(int col, const Decimal& value) const;
     // Decimals the column's numbers carry (0 for integers and non-numbers,

@@ -6,7 +6,9 @@
 #include "xls/xlsxtablewriter.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QStringList>
+
 
 namespace kesif::ui {
 
@@ -17,12 +19,16 @@ GridExport::GridExport(const DataSetModel* model, const QList<GridColumn>& colum
 
 QVariant GridExport::value(int row, int logical) const
 {
-    const QVariant raw = m_model->rawValue(row, logical);
+    return valueOf(logical, m_model->rawValue(row, logical));
+}
+
+QVariant GridExport::valueOf(int logical, const QVariant& raw) const
+{
     if (raw.isNull())
         return {};
     const GridColumn& c = m_columns[logical];
     if (c.lookupSet)
-        return m_model->displayText(row, logical);
+        return m_model->displayTextOf(logical, raw);
     switch (c.kind) {
     case ColumnKind::Integer:
     case ColumnKind::Money:
@@ -50,26 +56,32 @@ QVariant GridExport::value(int row, int logical) const
     default:
         break;
     }
-    return m_model->displayText(row, logical);
+    return m_model->displayTextOf(logical, raw);
 }
 
 namespace {
 
-// One writer's way through the rows, for either kind of file.
+// One writer's way through the rows, for either kind of file; false when cancelled.
 template <typename Writer>
-void fillTable(Writer& writer, const GridExport& exporter, const DataSetModel* model,
-               const QList<GridColumn>& gridColumns, const QList<int>& columns, const QList<int>& rows)
+bool fillTable(Writer& writer, const GridExport& exporter, const DataSetModel* model,
+               const QList<GridColumn>& gridColumns, const QList<int>& columns, const GridExport::RowSource& next)
 {
     for (int k = 0; k < columns.size(); ++k) {
         const GridColumn& c = gridColumns[columns[k]];
         if (DataSetModel::isNumeric(c.kind) && !c.lookupSet && model->numberDecimals(columns[k]) >= 0)
             writer.setColumnDecimals(k, model->numberDecimals(columns[k]));
     }
-    for (int row : rows) {
+    QVector<QVariant> raw(gridColumns.size());
+    for (;;) {
+        const GridExport::Step step = next(raw);
+        if (step == GridExport::Step::End)
+            return true;
+        if (step == GridExport::Step::Cancelled)
+            return false;
         QList<QVariant> values;
         values.reserve(columns.size());
         for (int l : columns)
-            values << exporter.value(row, l);
+            values << exporter.valueOf(l, raw.value(l));
         writer.addRow(values);
     }
 }
@@ -84,20 +96,45 @@ QStringList captionsOf(const QList<GridColumn>& gridColumns, const QList<int>& c
 
 } // namespace
 
-bool GridExport::writeXls(const QString& path, const QList<int>& columns, const QList<int>& rows,
-                          QString* error) const
+bool GridExport::write(const QString& path, const QList<int>& columns, const RowSource& next, QString* error) const
 {
-    xls::XlsTableWriter writer(captionsOf(m_columns, columns));
-    fillTable(writer, *this, m_model, m_columns, columns, rows);
-    return writer.save(path, error);
-}
-
-bool GridExport::writeXlsx(const QString& path, const QList<int>& columns, const QList<int>& rows,
-                           QString* error) const
-{
-    xls::XlsxTableWriter writer(path, captionsOf(m_columns, columns));
-    fillTable(writer, *this, m_model, m_columns, columns, rows);
-    return writer.finish(error);
+    if (error)
+        error->clear();
+    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
+        // The .xls workbook is built in memory and written at the end.
+        xls::XlsTableWriter writer(captionsOf(m_columns, columns));
+        if (!fillTable(writer, *this, m_model, m_columns, columns, next))
+            return false;
+        return writer.save(path, error);
+    }
+    // The .xlsx workbook is written as the rows come: under a name of its own
+    // until it is whole, so a stopped export leaves no half file.
+    const QString partial = path + QStringLiteral(".yaziliyor");
+    bool whole = false;
+    bool written = false;
+    {
+        xls::XlsxTableWriter writer(partial, captionsOf(m_columns, columns));
+        whole = fillTable(writer, *this, m_model, m_columns, columns, next);
+        if (whole)
+            written = writer.finish(error);
+    }
+    if (!whole || !written) {
+        QFile::remove(partial);
+        return false;
+    }
+    if (QFile::exists(path) && !QFile::remove(path)) {
+        QFile::remove(partial);
+        if (error)
+            *error = QStringLiteral("%1 dosyası yazılamadı.").arg(path);
+        return false;
+    }
+    if (!QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        if (error)
+            *error = QStringLiteral("%1 dosyası yazılamadı.").arg(path);
+        return false;
+    }
+    return true;
 }
 
 } // namespace kesif::ui

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVector>
+
+#include <functional>
 
 namespace kesif::ui {
 
@@ -23,11 +26,18 @@ public:
 
     // What one cell goes out as; null for an empty cell.
     QVariant value(int row, int logical) const;
-    // Writes the model rows in that order with the logical columns in that order.
-    bool writeXls(const QString& path, const QList<int>& columns, const QList<int>& rows, QString* error) const;
-    // The same as an .xlsx workbook: every row on one sheet (up to Excel's
-    // 1,048,576), numbers as numbers, dates as dates.
-    bool writeXlsx(const QString& path, const QList<int>& columns, const QList<int>& rows, QString* error) const;
+    // What a cell holding that dataset value goes out as.
+    QVariant valueOf(int logical, const QVariant& raw) const;
+
+    // Rows as they come, for a file written while they are read: `next` fills
+    // in the dataset values of one row (one per model column) and says Row,
+    // or says End or Cancelled.
+    enum class Step { Row, End, Cancelled };
+    using RowSource = std::function<Step(QVector<QVariant>& raw)>;
+    // Writes an .xlsx workbook for a name ending in ".xlsx", else an .xls one.
+    // A cancelled export leaves no file behind (a file that was there
+    // stays); it gives false with an empty error.
+    bool write(const QString& path, const QList<int>& columns, const RowSource& next, QString* error) const;
 
 private:
     const DataSetModel* m_model;

@@ -1,9 +1,10 @@
 #include "ui/gridfooter.h"
 
-#include "core/decimal.h"
 #include "core/displaypattern.h"
+#include "db/dataset.h"
 #include "ui/datagrid_proxy.h"
 #include "ui/datasetmodel.h"
+#include "ui/gridqueries.h"
 
 #include <algorithm>
 
@@ -12,11 +13,20 @@ namespace kesif::ui {
 GridFooter::GridFooter(DataSetModel* model, GridFilterProxy* proxy, QObject* parent)
     : QObject(parent), m_model(model), m_proxy(proxy)
 {
-    connect(m_proxy, &QAbstractItemModel::modelReset, this, &GridFooter::markDirty);
-    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &GridFooter::markDirty);
-    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, &GridFooter::markDirty);
-    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, &GridFooter::markDirty);
-    connect(m_proxy, &QAbstractItemModel::dataChanged, this, &GridFooter::markDirty);
+    // The proxy hears the model first (it was connected first), so a filtered
+    // count sees the proxy's rows as they are now.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &GridFooter::markDirty);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { onRowsInserted(first, last); });
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) { onRowsAboutToBeRemoved(first, last); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &GridFooter::textsChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &GridFooter::onDataChanged);
+    // What a filter lets through.
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &GridFooter::textsChanged);
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, &GridFooter::textsChanged);
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, &GridFooter::textsChanged);
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, &GridFooter::textsChanged);
 }
 
 void GridFooter::setColumns(const QList<GridColumn>& columns)
@@ -24,37 +34,156 @@ void GridFooter::setColumns(const QList<GridColumn>& columns)
     m_columns = columns;
     m_shown = std::any_of(columns.cbegin(), columns.cend(),
                           [](const GridColumn& c) { return c.footer != FooterKind::None; });
+    m_sumColumns.clear();
+    for (int l = 0; l < columns.size(); ++l) {
+        if (columns[l].footer == FooterKind::Sum)
+            m_sumColumns << l;
+    }
     markDirty();
 }
 
 void GridFooter::markDirty()
 {
-    m_dirty = true;
+    m_rebuild = true;
+    textsChanged();
+}
+
+void GridFooter::textsChanged()
+{
+    m_textsDirty = true;
     emit changed();
 }
 
-void GridFooter::updateValues() const
+bool GridFooter::needsAllRows() const
 {
-    if (!m_dirty)
+    if (m_rebuild)
+        rebuild();
+    return m_needsAllRows;
+}
+
+QVector<Decimal> GridFooter::rowValues(int row) const
+{
+    QVector<Decimal> values(m_sumColumns.size());
+    for (int i = 0; i < m_sumColumns.size(); ++i) {
+        if (const auto d = DataSetModel::toDecimal(m_model->rawValue(row, m_sumColumns[i])))
+            values[i] = *d;
+    }
+    return values;
+}
+
+void GridFooter::rebuild() const
+{
+    m_rebuild = false;
+    m_textsDirty = true;
+    m_rowValues.clear();
+    m_count = 0;
+    m_sums = QVector<Decimal>(m_sumColumns.size());
+    m_fromDatabase = false;
+    m_needsAllRows = false;
+    // The model may still hold another grid's columns while the grid changes datasets.
+    if (!m_shown || m_model->columns().size() != m_columns.size())
         return;
-    m_dirty = false;
-    m_values = QVector<QString>(m_columns.size());
-    const int rows = m_proxy->rowCount();
-    for (int l = 0; l < m_columns.size(); ++l) {
-        const GridColumn& c = m_columns[l];
-        if (c.footer == FooterKind::Count) {
-            m_values[l] = c.footerPattern.isEmpty() ? QString::number(rows)
-                                                    : DisplayPattern::format(c.footerPattern, Decimal::fromInt(rows));
-        } else if (c.footer == FooterKind::Sum) {
-            Decimal sum;
-            for (int r = 0; r < rows; ++r) {
-                const int row = m_proxy->mapToSource(m_proxy->index(r, l)).row();
-                if (const auto d = DataSetModel::toDecimal(m_model->rawValue(row, l)))
-                    sum += *d;
-            }
-            m_values[l] = c.footerPattern.isEmpty() ? m_model->formatNumber(l, sum)
-                                                    : DisplayPattern::format(c.footerPattern, sum);
+    const int rows = m_model->rowCount();
+    m_rowValues.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        m_rowValues << rowValues(row);
+    if (gridqueries::worthAsking(m_model)) {
+        if (const auto totals = gridqueries::totals(m_model, m_sumColumns)) {
+            m_fromDatabase = true;
+            m_count = totals->count;
+            m_sums = totals->sums;
+            return;
         }
+        m_needsAllRows = true;
+    }
+    m_count = rows;
+    for (const QVector<Decimal>& values : std::as_const(m_rowValues)) {
+        for (int i = 0; i < values.size(); ++i)
+            m_sums[i] += values[i];
+    }
+}
+
+void GridFooter::onRowsInserted(int first, int last)
+{
+    if (m_rebuild || !m_shown)
+        return;
+    // Rows read from a cursor the database has already counted; rows the user
+    // inserts it has not.
+    const db::DataSet* ds = m_model->dataSet();
+    const bool counted = m_fromDatabase && ds && ds->isFetching();
+    for (int row = first; row <= last; ++row) {
+        const QVector<Decimal> values = rowValues(row);
+        m_rowValues.insert(row, values);
+        if (counted)
+            continue;
+        ++m_count;
+        for (int i = 0; i < values.size(); ++i)
+            m_sums[i] += values[i];
+    }
+    textsChanged();
+}
+
+void GridFooter::onRowsAboutToBeRemoved(int first, int last)
+{
+    if (m_rebuild || !m_shown)
+        return;
+    for (int row = last; row >= first && row < m_rowValues.size(); --row) {
+        const QVector<Decimal>& values = m_rowValues[row];
+        --m_count;
+        for (int i = 0; i < values.size(); ++i)
+            m_sums[i] = m_sums[i] - values[i];
+        m_rowValues.remove(row);
+    }
+}
+
+void GridFooter::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    if (!m_rebuild && m_shown) {
+        for (int row = topLeft.row(); row <= bottomRight.row() && row < m_rowValues.size(); ++row) {
+            const QVector<Decimal> values = rowValues(row);
+            for (int i = 0; i < values.size(); ++i)
+                m_sums[i] += values[i] - m_rowValues[row][i];
+            m_rowValues[row] = values;
+        }
+    }
+    textsChanged();
+}
+
+QString GridFooter::format(int logical, const Decimal& value, bool count) const
+{
+    const GridColumn& c = m_columns[logical];
+    if (!c.footerPattern.isEmpty())
+        return DisplayPattern::format(c.footerPattern, value);
+    return count ? QString::number(value.rescaled(0).mantissa()) : m_model->formatNumber(logical, value);
+}
+
+void GridFooter::updateTexts() const
+{
+    if (m_rebuild)
+        rebuild();
+    if (!m_textsDirty)
+        return;
+    m_textsDirty = false;
+    m_texts = QVector<QString>(m_columns.size());
+    qint64 count = m_count;
+    QVector<Decimal> sums = m_sums;
+    if (m_proxy->isFiltering()) {
+        // The rows a filter lets through (every row is here while one holds).
+        count = m_proxy->rowCount();
+        sums.fill(Decimal());
+        for (int r = 0; r < count; ++r) {
+            const int row = m_proxy->mapToSource(m_proxy->index(r, 0)).row();
+            if (row < 0 || row >= m_rowValues.size())
+                continue;
+            for (int i = 0; i < sums.size(); ++i)
+                sums[i] += m_rowValues[row][i];
+        }
+    }
+    for (int l = 0; l < m_columns.size(); ++l) {
+        if (m_columns[l].footer == FooterKind::Count)
+            m_texts[l] = format(l, Decimal::fromInt(count), true);
+        else if (m_columns[l].footer == FooterKind::Sum)
+            m_texts[l] = format(l, sums.value(m_sumColumns.indexOf(l)), false);
     }
 }
 
@@ -62,9 +191,9 @@ QString GridFooter::text(int logical) const
 {
     if (logical < 0 || logical >= m_columns.size() || m_columns[logical].footer == FooterKind::None)
         return {};
-    updateValues();
+    updateTexts();
     // Never null for a footer column, so the strip draws its box.
-    const QString text = m_values.value(logical);
+    const QString text = m_texts.value(logical);
     return text.isNull() ? QStringLiteral("") : text;
 }
 

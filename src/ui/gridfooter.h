@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/decimal.h"
 #include "ui/gridcolumn.h"
 
 #include <QList>
 #include <QObject>
 #include <QVector>
+
+class QModelIndex;
 
 namespace kesif::ui {
 
@@ -13,8 +16,14 @@ class GridFilterProxy;
 
 // The footer of a DataGrid: each footer column's count or sum over the rows
 // the filters let through, through its footer pattern or the column's own
-// format. The values are worked out when first asked for after a change of
-// the rows.
+// format.
+//
+// Counts and sums follow the rows one change at a time: a row inserted,
+// changed or removed adds or takes away its own values only. When the
+// dataset opens they are worked out again: by the database when not every
+// row is read yet (the rows read later are already in them), else over the
+// rows here. While a filter holds they are summed over the rows it lets
+// through (filtering has every row here).
 class GridFooter : public QObject
 {
     Q_OBJECT
@@ -28,21 +37,40 @@ public:
     QString text(int logical) const;
     // Numbers sit on the right, other texts on the left.
     Qt::Alignment alignment(int logical) const;
-    // The rows changed: the values are worked out again when next asked for.
+    // Works every value out again when next asked for.
     void markDirty();
+    // The database could not give the counts and sums of a dataset not read
+    // to its end: the grid reads every row for them.
+    bool needsAllRows() const;
 
 signals:
     void changed();
 
 private:
-    void updateValues() const;
+    void rebuild() const;
+    QVector<Decimal> rowValues(int row) const;
+    void onRowsInserted(int first, int last);
+    void onRowsAboutToBeRemoved(int first, int last);
+    void onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void textsChanged();
+    void updateTexts() const;
+    QString format(int logical, const Decimal& value, bool count) const;
 
     DataSetModel* m_model;
     GridFilterProxy* m_proxy;
     QList<GridColumn> m_columns;
+    QList<int> m_sumColumns;  // logical columns with a sum
     bool m_shown = false;
-    mutable bool m_dirty = true;
-    mutable QVector<QString> m_values;
+    mutable bool m_rebuild = true;
+    // The values of the sum columns of each row of the model (null as 0).
+    mutable QVector<QVector<Decimal>> m_rowValues;
+    mutable qint64 m_count = 0;
+    mutable QVector<Decimal> m_sums;
+    // The counts and sums came from the database: rows read later are in them.
+    mutable bool m_fromDatabase = false;
+    mutable bool m_needsAllRows = false;
+    mutable bool m_textsDirty = true;
+    mutable QVector<QString> m_texts;
 };
 
 } // namespace kesif::ui

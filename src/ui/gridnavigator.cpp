@@ -3,7 +3,9 @@
 #include "ui/datagrid_proxy.h"
 #include "ui/datagrid_view.h"
 #include "ui/datasetmodel.h"
+#include "ui/fetchprogress.h"
 #include "ui/gridbands.h"
+#include "ui/gridqueries.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -81,7 +83,8 @@ QModelIndex GridNavigator::moveCell(CellMove move, Qt::KeyboardModifiers modifie
         break;
     case CellMove::End:
         if (ctrl) {
-            m_model->fetchAll();
+            // A long list is read to its end behind a window that can stop it.
+            fetchWithProgress(m_model->dataSet(), m_bands);
             row = m_proxy->rowCount() - 1;
         } else {
             pos = cols.size() - 1;
@@ -160,7 +163,7 @@ int GridNavigator::findRow(int logical, const QString& folded, int start)
         const int row = m_proxy->mapToSource(m_proxy->index(r, logical)).row();
         return foldTurkish(m_model->displayText(row, logical)).startsWith(folded);
     };
-    for (int r = start; ensureRow(r); ++r) {
+    for (int r = start; r < m_proxy->rowCount(); ++r) {
         if (matches(r))
             return r;
     }
@@ -168,7 +171,23 @@ int GridNavigator::findRow(int logical, const QString& folded, int start)
         if (matches(r))
             return r;
     }
-    return -1;
+    db::DataSet* ds = m_model->dataSet();
+    if (!ds || !ds->isOpen() || ds->allFetched())
+        return -1;
+    // None of the rows read so far: the database tells whether reading on can
+    // find one at all, so a key that finds nothing reads nothing.
+    if (gridqueries::anyStartingWith(m_model, logical, folded) == false)
+        return -1;
+    int found = -1;
+    int checked = m_proxy->rowCount();
+    fetchWithProgress(ds, m_bands, [&] {
+        for (; found < 0 && checked < m_proxy->rowCount(); ++checked) {
+            if (matches(checked))
+                found = checked;
+        }
+        return found >= 0;
+    });
+    return found;
 }
 
 } // namespace kesif::ui
