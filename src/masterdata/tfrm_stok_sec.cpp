@@ -1,6 +1,7 @@
 #include "masterdata/tfrm_stok_sec.h"
 
 #include "winsupport/rights.h"
+#include "winsupport/listcolumns.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "core/decimal.h"
 #include "db/dataset.h"
@@ -250,7 +251,8 @@ Decimal TFrm_Stok_Sec::numberOf(const QLineEdit* box)
 
 SelectStatement TFrm_Stok_Sec::statement() const
 {
-    QString sql = QStringLiteral("SELECT stok.*,stok_grup.pr_name, ") + stockqueries::onHandOf()
+    QString sql = QStringLiteral("SELECT ") + listcolumns::stock() + QStringLiteral(",stok_grup.pr_name, ")
+                  + stockqueries::onHandOf()
                   + QStringLiteral(" as mevcut from stok left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) ");
     db::ConditionBuilder where(*Tbl_Sorgu());
     stockqueries::addStockSearch(where, false);
