@@ -117,7 +117,7 @@ private slots:
                              {{QStringLiteral("ID"), m_account}});
         m_shell->companyExec(QStringLiteral("insert into kesif_stok (id, kesif_id, stok_id, miktar) values (1, 1, :ID, 2)"),
                              {{QStringLiteral("ID"), m_pictured}});
-        m_shell->companyExec(QStringLiteral("insert into barkod2 (id, stok_kart_id, basim_adedi) values (1, :ID, 1)"),
+        m_shell->companyExec(QStringLiteral("insert into barkod2 (id, stok_kart_id, basim_adedi) values (gen_id(gen_barkod2_id, 1), :ID, 1)"),
                              {{QStringLiteral("ID"), m_pictured}});
     }
 
