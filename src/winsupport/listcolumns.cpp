@@ -4,12 +4,9 @@ namespace kesif::listcolumns {
 
 namespace {
 
-QStringList names(std::initializer_list<const char*> list)
+QStringList names(const char* blankSeparated)
 {
-    QStringList result;
-    for (const char* n : list)
-        result << QString::fromLatin1(n);
-    return result;
+    return QString::fromLatin1(blankSeparated).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 QString qualified(const QStringList& columns, const QString& alias)
@@ -28,29 +25,17 @@ QString qualified(const QStringList& columns, const QString& alias)
 QStringList stockNames()
 {
     static const QStringList list = names(
-        {"ID", "STOK_GRUP_ID", "STOK_TIPI", "STOK_KODU", "BARKOD", "URETICI_KODU", "STOK_ADI", "MARKA", "MODEL",
-         "URETICI", "BIRIM", "KDV", "ALIS_FIYAT", "SATIS_FIYAT", "AGIRLIK", "OZELKOD1", "OZELKOD2", "OZELKOD3", "GOZ",
-         "RAF", "MINIMUM", "MAKSIMUM", "TEST_SAYISI"});
+        "ID STOK_GRUP_ID STOK_TIPI STOK_KODU BARKOD URETICI_KODU STOK_ADI MARKA MODEL URETICI BIRIM KDV ALIS_FIYAT "
+        "SATIS_FIYAT AGIRLIK OZELKOD1 OZELKOD2 OZELKOD3 GOZ RAF MINIMUM MAKSIMUM TEST_SAYISI");
     return list;
 }
 
 QStringList accountNames()
 {
     static const QStringList list = names(
-        {"ID", "CARI_GRUP_ID", "KODU", "UNVANI", "ADRES", "ADRES_DEVAMI", "TELEFON_1", "TELEFON_2", "VERGI_DAIRESI",
-         "VERGI_NO", "RISK_LIMITI", "KREDI_LIMITI", "INDIRIM_MIKTAR", "INDIRIM_ORAN", "VADE", "I_ISIM", "I_TELEFON_1",
-         "I_TELEFON_2", "I_FAKS", "I_EPOSTA", "I_WEB"});
+        "ID CARI_GRUP_ID KODU UNVANI ADRES ADRES_DEVAMI TELEFON_1 TELEFON_2 VERGI_DAIRESI VERGI_NO RISK_LIMITI "
+        "KREDI_LIMITI INDIRIM_MIKTAR INDIRIM_ORAN VADE I_ISIM I_TELEFON_1 I_TELEFON_2 I_FAKS I_EPOSTA I_WEB");
     return list;
-}
-
-QStringList stockLongColumns()
-{
-    return names({"URUN_RESMI", "NOTLAR"});
-}
-
-QStringList accountLongColumns()
-{
-    return names({"ACIKLAMA", "I_ADRES"});
 }
 
 QString stock(const QString& alias)

@@ -20,9 +20,5 @@ QString account(const QString& alias = QStringLiteral("cari"));
 QStringList stockNames();
 QStringList accountNames();
 
-// The long columns of the two tables, left out of the lists above.
-QStringList stockLongColumns();
-QStringList accountLongColumns();
-
 } // namespace listcolumns
 } // namespace kesif
