@@ -6,10 +6,14 @@
 #include "db/query.h"
 #include "ui/fieldbinding.h"
 
-#include <QAbstractItemView>
+#include "ui/enterastab.h"
+
 #include <QCompleter>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
+#include <QScreen>
 #include <QStandardItemModel>
 
 namespace kesif::ui {
@@ -146,21 +150,8 @@ void LookupBox::onEditingFinished()
 
 void LookupBox::keyPressEvent(QKeyEvent* event)
 {
-    if (isSearching()) {
-        const bool popupShown = m_completer->popup()->isVisible();
-        if (!popupShown && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up)
-            && !(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
-            showPopup();
-            event->accept();
-            return;
-        }
-        if (!popupShown && event->key() == Qt::Key_Escape && lineEdit()->text() != keyText()) {
-            showKey();
-            lineEdit()->selectAll();
-            event->accept();
-            return;
-        }
-    }
+    if (isSearching() && searchKeyPress(event))
+        return;
     if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && event->modifiers() == Qt::NoModifier) {
         // In a typing box the keys edit the text, unless all of it is selected.
         const bool clears = !isEditable() || lineEdit()->text().isEmpty()
@@ -208,12 +199,21 @@ void LookupBox::setSearchSource(db::DataSet* list, const QString& table, const Q
         // The box's own completer would complete from its (empty) items.
         lineEdit()->setCompleter(nullptr);
         m_results = new QStandardItemModel(this);
-        m_completer = new QCompleter(m_results, this);
-        m_completer->setObjectName(objectName() + QStringLiteral("_arama"));
-        m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-        m_completer->setMaxVisibleItems(12);
-        m_completer->setWidget(lineEdit());
-        connect(m_completer, qOverload<const QModelIndex&>(&QCompleter::activated), this, &LookupBox::chooseOffered);
+        // A window of its own that never takes the focus: the user goes on
+        // typing in the box while it shows what was found.
+        m_popup = new QListView(this);
+        m_popup->setObjectName(objectName() + QStringLiteral("_liste"));
+        m_popup->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+        m_popup->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_popup->setFocusPolicy(Qt::NoFocus);
+        m_popup->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_popup->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_popup->setModel(m_results);
+        m_popup->hide();
+        connect(m_popup, &QListView::clicked, this, [this](const QModelIndex& index) {
+            hidePopup();
+            chooseOffered(index);
+        });
         connect(lineEdit(), &QLineEdit::textEdited, this, &LookupBox::onTextEdited);
         connect(lineEdit(), &QLineEdit::editingFinished, this, &LookupBox::onEditingFinished);
     }
@@ -273,7 +273,7 @@ int LookupBox::search(const QString& typed)
 void LookupBox::onTextEdited(const QString& text)
 {
     if (text.isEmpty()) {
-        m_completer->popup()->hide();
+        hidePopup();
         return;
     }
     // Inside a signal of the line edit: a failing search shows nothing.
@@ -284,9 +284,94 @@ void LookupBox::onTextEdited(const QString& text)
         offered = 0;
     }
     if (offered > 0)
-        m_completer->complete();
+        showOffered();
     else
-        m_completer->popup()->hide();
+        hidePopup();
+}
+
+void LookupBox::showOffered()
+{
+    const int rows = std::min(m_results->rowCount(), 12);
+    const int rowHeight = std::max(m_popup->sizeHintForRow(0), fontMetrics().height());
+    const int frame = 2 * m_popup->frameWidth();
+    QPoint below = mapToGlobal(QPoint(0, height()));
+    const int popupHeight = rows * rowHeight + frame;
+    if (QScreen* s = screen()) {
+        // Above the box where there is no room under it.
+        if (below.y() + popupHeight > s->availableGeometry().bottom())
+            below.setY(mapToGlobal(QPoint(0, 0)).y() - popupHeight);
+    }
+    m_popup->setGeometry(QRect(below, QSize(width(), popupHeight)));
+    m_popup->setCurrentIndex(QModelIndex());
+    m_popup->clearSelection();
+    m_popup->scrollToTop();
+    // Enter chooses while the list shows, instead of moving on.
+    setProperty(EnterAsTab::KeepsEnterProperty, true);
+    m_popup->show();
+    m_popup->raise();
+}
+
+void LookupBox::hidePopup()
+{
+    if (!isSearching()) {
+        QComboBox::hidePopup();
+        return;
+    }
+    m_popup->hide();
+    setProperty(EnterAsTab::KeepsEnterProperty, QVariant());
+}
+
+bool LookupBox::searchKeyPress(QKeyEvent* event)
+{
+    const bool shown = m_popup->isVisible();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier));
+    const int key = event->key();
+    if (shown && plain && (key == Qt::Key_Down || key == Qt::Key_Up)) {
+        const int rows = m_results->rowCount();
+        const int current = m_popup->currentIndex().isValid() ? m_popup->currentIndex().row() : -1;
+        int next = key == Qt::Key_Down ? current + 1 : current - 1;
+        if (current < 0 && key == Qt::Key_Up)
+            next = rows - 1;
+        next = std::clamp(next, 0, rows - 1);
+        m_popup->setCurrentIndex(m_results->index(next, 0));
+        event->accept();
+        return true;
+    }
+    if (shown && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        const QModelIndex current = m_popup->currentIndex();
+        hidePopup();
+        if (current.isValid())
+            chooseOffered(current);
+        else
+            searchEditingFinished();
+        event->accept();
+        return true;
+    }
+    if (shown && key == Qt::Key_Escape) {
+        hidePopup();
+        event->accept();
+        return true;
+    }
+    if (!shown && plain && (key == Qt::Key_Down || key == Qt::Key_Up)) {
+        showPopup();
+        event->accept();
+        return true;
+    }
+    if (!shown && key == Qt::Key_Escape && lineEdit()->text() != keyText()) {
+        showKey();
+        lineEdit()->selectAll();
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+void LookupBox::focusOutEvent(QFocusEvent* event)
+{
+    // Leaving the box finishes the typing first (the row picked in the list).
+    QComboBox::focusOutEvent(event);
+    if (isSearching())
+        hidePopup();
 }
 
 void LookupBox::showPopup()
@@ -303,7 +388,7 @@ void LookupBox::showPopup()
         return;
     }
     if (m_results->rowCount() > 0)
-        m_completer->complete();
+        showOffered();
 }
 
 void LookupBox::chooseOffered(const QModelIndex& index)
@@ -329,7 +414,13 @@ void LookupBox::searchEditingFinished()
     }
     if (text == keyText())
         return;
-    // The offered row of that text, or the only row offered.
+    // The row picked in the list, the offered row of that text, or the only row offered.
+    if (m_popup->isVisible() && m_popup->currentIndex().isValid()) {
+        const QModelIndex picked = m_popup->currentIndex();
+        hidePopup();
+        chooseOffered(picked);
+        return;
+    }
     const QString wanted = upperTurkish(text);
     int chosen = -1;
     for (int row = 0; row < m_results->rowCount(); ++row) {

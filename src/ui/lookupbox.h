@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QVariant>
 
-class QCompleter;
+class QListView;
 class QModelIndex;
 class QStandardItemModel;
 
@@ -56,13 +56,15 @@ public:
     void setSearchSource(db::DataSet* list, const QString& table, const QString& keyField,
                          const QString& displayField);
     bool isSearching() const { return m_results != nullptr; }
-    // The drop-down of a searching box (null otherwise).
-    QCompleter* searchCompleter() const { return m_completer; }
+    // The drop-down of a searching box (null otherwise): it never takes the
+    // focus, the keys stay with the box.
+    QListView* searchPopup() const { return m_popup; }
     // Runs the search a typed text runs and returns how many rows it offers.
     int search(const QString& typed);
     // Reads the key's text again (the row may have been renamed).
     void refreshKeyText();
     void showPopup() override;
+    void hidePopup() override;
 
     // The parameter of a search statement: the pattern the column is matched with.
     static const QString kSearchParam;
@@ -78,6 +80,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void reloadList();
@@ -91,6 +94,8 @@ private:
     void chooseOffered(const QModelIndex& index);
     void searchEditingFinished();
     QString keyText();
+    void showOffered();
+    bool searchKeyPress(QKeyEvent* event);
 
     QPointer<db::DataSet> m_list;
     QString m_keyField;
@@ -101,7 +106,7 @@ private:
     // key last shown.
     QString m_table;
     QStandardItemModel* m_results = nullptr;
-    QCompleter* m_completer = nullptr;
+    QListView* m_popup = nullptr;
     bool m_searching = false;
     QVariant m_textKey;
     QString m_text;

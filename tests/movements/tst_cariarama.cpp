@@ -12,8 +12,7 @@
 #include "ui/lookupbox.h"
 #include "winsupport/tfrm_datamodule.h"
 
-#include <QAbstractItemView>
-#include <QCompleter>
+#include <QListView>
 #include <QLineEdit>
 
 using namespace kesif;
@@ -61,7 +60,7 @@ class TestCariArama : public QObject
     static QStringList offered(ui::LookupBox* box)
     {
         QStringList texts;
-        QAbstractItemModel* model = box->searchCompleter()->popup()->model();
+        QAbstractItemModel* model = box->searchPopup()->model();
         for (int row = 0; row < model->rowCount(); ++row)
             texts << model->index(row, 0).data().toString();
         return texts;
@@ -75,16 +74,17 @@ class TestCariArama : public QObject
         typeText(box->lineEdit(), text);
     }
 
-    // Moves down the drop-down to the row of that text and presses Enter.
+    // Moves down the drop-down to the row of that text and presses Enter, the
+    // keys going to the box as the drop-down never takes the focus.
     static void chooseWithArrows(ui::LookupBox* box, const QString& text)
     {
-        QAbstractItemView* popup = box->searchCompleter()->popup();
+        QListView* popup = box->searchPopup();
         QVERIFY(popup->isVisible());
         QVERIFY2(offered(box).contains(text), qPrintable(offered(box).join(QLatin1Char('|'))));
         for (int i = 0; i <= popup->model()->rowCount() && popup->currentIndex().data().toString() != text; ++i)
-            QTest::keyClick(popup, Qt::Key_Down);
+            QTest::keyClick(box, Qt::Key_Down);
         QCOMPARE(popup->currentIndex().data().toString(), text);
-        QTest::keyClick(popup, Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Return);
         QVERIFY(!popup->isVisible());
     }
 
@@ -134,6 +134,9 @@ private slots:
 
         // Any part of the name, in small letters, Turkish upper-casing.
         typeInto(box, QStringLiteral("inşa"));
+        // Typing chooses nothing by itself, and the drop-down takes no key from the box.
+        QCOMPARE(box->lineEdit()->text(), QStringLiteral("inşa"));
+        QVERIFY(box->keyValue().isNull());
         QCOMPARE(offered(box), QStringList{QStringLiteral("ZİRVE İNŞAAT")});
         chooseWithArrows(box, QStringLiteral("ZİRVE İNŞAAT"));
         QCOMPARE(dm().Tbl_Islem->field(QStringLiteral("CARI_ID")).asInt(), m_zirve);
@@ -162,7 +165,7 @@ private slots:
 
         // Nothing found: no drop-down; Escape puts the account's text back.
         typeInto(box, QStringLiteral("yok böyle"));
-        QVERIFY(!box->searchCompleter()->popup()->isVisible());
+        QVERIFY(!box->searchPopup()->isVisible());
         QTest::keyClick(box->lineEdit(), Qt::Key_Escape);
         QCOMPARE(box->shownText(), QStringLiteral("ZİRVE İNŞAAT"));
         QCOMPARE(dm().Tbl_Islem->field(QStringLiteral("CARI_ID")).asInt(), m_zirve);
@@ -170,7 +173,7 @@ private slots:
         // Text that names no account is undone when the box is left.
         typeInto(box, QStringLiteral("HESAP 01"));
         QVERIFY(offered(box).size() > 1);
-        QTest::keyClick(box->searchCompleter()->popup(), Qt::Key_Escape);
+        QTest::keyClick(box, Qt::Key_Escape);
         emit box->lineEdit()->editingFinished();
         QCOMPARE(box->shownText(), QStringLiteral("ZİRVE İNŞAAT"));
         QCOMPARE(dm().Tbl_Islem->field(QStringLiteral("CARI_ID")).asInt(), m_zirve);
@@ -196,10 +199,10 @@ private slots:
         ui::LookupBox* box = accountBox(&window);
         box->setFocus();
         QTest::keyClick(box, Qt::Key_F4);
-        QVERIFY(box->searchCompleter()->popup()->isVisible());
+        QVERIFY(box->searchPopup()->isVisible());
         QCOMPARE(offered(box).size(), 50);
         QCOMPARE(offered(box).first(), QStringLiteral("HESAP 0001"));
-        QTest::keyClick(box->searchCompleter()->popup(), Qt::Key_Escape);
+        QTest::keyClick(box, Qt::Key_Escape);
         QCOMPARE(box->shownText(), QStringLiteral("ZİRVE İNŞAAT"));
     }
 
