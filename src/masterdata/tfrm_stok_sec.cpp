@@ -1,7 +1,6 @@
 #include "masterdata/tfrm_stok_sec.h"
 
 #include "winsupport/rights.h"
-#include "winsupport/listcolumns.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "core/decimal.h"
 #include "db/dataset.h"
@@ -9,6 +8,7 @@
 #include "db/conditions.h"
 #include "masterdata/tfrm_resim_goster.h"
 #include "masterdata/tfrm_stok_kart.h"
+#include "winsupport/listcolumns.h"
 #include "winsupport/stockqueries.h"
 #include "ui/datagrid.h"
 #include "ui/command.h"
