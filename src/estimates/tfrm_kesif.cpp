@@ -158,7 +158,9 @@ QWidget* TFrm_Kesif::buildGeneralPage()
                 [this] { ui::runCommand(this, [this] { lc_cari_sarfChange(); }); });
         return box;
     };
-    m_cari = lookup("lc_cari", dm->Tbl_Cari_Lkp, "UNVANI", QStringLiteral("CARI_ID"));
+    // The accounts may be many: the box searches them as the user types.
+    m_cari = ui::boundSearchLookup("lc_cari", dm->Tbl_Cari_Lkp, "CARI", "ID", "UNVANI", header, "CARI_ID", page);
+    connect(m_cari, &ui::LookupBox::keyChanged, this, [this] { ui::runCommand(this, [this] { lc_cari_sarfChange(); }); });
     m_sarfYeri = lookup("lc_sarf_yeri", dm->Tbl_SarfYeri, "SARFYERI", kSarfId);
     m_cariEkle = ui::plusButton("bt_cari_ekle", page);
     m_sarfYeriEkle = ui::plusButton("bt_sarf_yeri_ekle", page);

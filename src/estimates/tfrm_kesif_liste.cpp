@@ -108,7 +108,8 @@ TFrm_Kesif_Liste::TFrm_Kesif_Liste(AppContext& context, QWidget* parent)
     addTitleBand(QStringLiteral("KEŞİF LİSTESİ"));
     ListPanel* list = panel();
     list->setCriteriaFields(criteriaFields());
-    m_cariler = list->addBoxList(QStringLiteral("Tbl_Cari"), QStringLiteral("SELECT id,unvani from cari"));
+    m_cariler = list->addSearchList(QStringLiteral("Tbl_Cari"), QStringLiteral("CARI"), QStringLiteral("ID"),
+                                    QStringLiteral("UNVANI"));
     m_sarfYerleri = list->addBoxList(QStringLiteral("Tbl_Sarf_Yeri"), QStringLiteral("SELECT * from sarf_yeri"));
     list->setCriteriaPanel(buildCriteria());
     list->setGrid(QStringLiteral("grd_kesif"), listColumns(), QStringLiteral("Tbl_Kesif_Liste"));
@@ -154,7 +155,7 @@ QWidget* TFrm_Kesif_Liste::buildCriteria()
         box->bind(sorgu, field);
         return box;
     };
-    m_cari = lookup("lk_cari", m_cariler, "UNVANI", kCariId);
+    m_cari = ui::boundSearchLookup("lk_cari", m_cariler, "CARI", "ID", "UNVANI", sorgu, "cari_id", panel);
     m_sarf = lookup("lk_sarf_yeri", m_sarfYerleri, "SARFYERI", kSarfId);
     m_kesifYapildi = stateBox("cb_kesif_yapildi", "EVET", "HAYIR", panel);
     m_sozlesmeYapildi = stateBox("cb_sozlesme_yapildi", "EVET", "HAYIR", panel);

@@ -12,6 +12,7 @@
 #include "ui/lookupbox.h"
 #include "winsupport/navigator.h"
 #include "winsupport/rights.h"
+#include "winsupport/listcolumns.h"
 #include "winsupport/tfrm_datamodule.h"
 
 #include <QButtonGroup>
@@ -150,8 +151,9 @@ QWidget* TFrm_Cari_Liste::buildCriteria()
 SelectStatement TFrm_Cari_Liste::statement() const
 {
     // Accounts with their group names; one condition per filled criterion.
-    QString sql = QStringLiteral("SELECT cari.*,cari_grup.pr_name from CARI "
-                                 "left outer join cari_grup on (cari.cari_grup_id = cari_grup.pr_id) ");
+    QString sql = QStringLiteral("SELECT ") + listcolumns::account()
+                  + QStringLiteral(",cari_grup.pr_name from CARI "
+                                   "left outer join cari_grup on (cari.cari_grup_id = cari_grup.pr_id) ");
     db::ConditionBuilder where(*Tbl_Sorgu());
     where.contains(kSorguKodu, QStringLiteral("kodu"))
         .contains(kSorguUnvani, QStringLiteral("UNVANI"))

@@ -2,6 +2,8 @@
 #include "ui/picturebox.h"
 
 #include "db/dataset.h"
+#include "db/dberror.h"
+#include "db/query.h"
 #include "ui/fieldbinding.h"
 #include "ui/command.h"
 #include "ui/windowframe.h"
@@ -71,11 +73,29 @@ void TFrm_Resim_Goster::showEvent(QShowEvent* event)
 void TFrm_Resim_Goster::FormShow()
 {
     m_closed = false;
-    // The picture of the opener's focused row, following it as it moves.
+    // The picture of the opener's focused row, following it as it moves. The
+    // lists leave the pictures out, so it is read by the row's key.
     ui::FieldBinding::bindCustom(
-        m_picture, listSource, QStringLiteral("URUN_RESMI"), [this] { return QVariant(m_picture->data()); },
-        [this](const QVariant& value) { m_picture->setData(value.toByteArray()); });
+        m_picture, listSource, QStringLiteral("ID"), [this] { return m_shownId; },
+        [this](const QVariant& id) { showPictureOf(id); });
     m_picture->setStretched(false);
+}
+
+void TFrm_Resim_Goster::showPictureOf(const QVariant& id)
+{
+    m_shownId = id;
+    QByteArray picture;
+    if (!id.isNull() && listSource) {
+        try {
+            picture = db::Query::scalar(listSource->database(), listSource->transaction(),
+                                        QStringLiteral("select URUN_RESMI from STOK where ID = :ID"),
+                                        {{QStringLiteral("ID"), id}})
+                          .toByteArray();
+        } catch (const db::DbError&) {
+            // Called as the list moves: a stock that cannot be read shows no picture.
+        }
+    }
+    m_picture->setData(picture);
 }
 
 void TFrm_Resim_Goster::bt_orjinal_boyutClick()

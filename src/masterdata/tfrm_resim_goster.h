@@ -3,6 +3,7 @@
 #include "winsupport/appcontext.h"
 
 #include <QDialog>
+#include <QVariant>
 
 namespace kesif {
 
@@ -14,12 +15,14 @@ class PictureBox;
 }
 
 // "Resim Göster": the picture of the row focused in the stock list or the
-// stock picker, following that list's current row. It writes nothing.
+// stock picker, following that list's current row and read by its key (the
+// lists do not read pictures). It writes nothing.
 class TFrm_Resim_Goster : public QDialog
 {
     Q_OBJECT
 public:
-    // The opener's list dataset; the viewer shows its current row's URUN_RESMI.
+    // The opener's list dataset; the viewer shows the URUN_RESMI of the stock
+    // whose ID is its current row's.
     // Reset when the viewer closes.
     static db::DataSet* listSource;
 
@@ -40,10 +43,12 @@ protected:
 private:
     void FormShow();
     void FormClose();
+    void showPictureOf(const QVariant& id);
 
     AppContext& m_context;
     ui::PictureBox* m_picture;
     bool m_closed = false;
+    QVariant m_shownId;
 };
 
 } // namespace kesif

@@ -14,6 +14,7 @@
 #include "ui/lookupbox.h"
 #include "winsupport/navigator.h"
 #include "winsupport/stockqueries.h"
+#include "winsupport/listcolumns.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "ui/windowframe.h"
 #include "winsupport/reports.h"
@@ -232,8 +233,10 @@ void TFrm_Stok_Liste::bt_barkod_yazdirClick(bool design)
 
 SelectStatement TFrm_Stok_Liste::statement() const
 {
-    // Stocks with their group and the three computed quantities.
-    QString sql = QStringLiteral("SELECT stok.*,stok_grup.pr_name, ") + stockqueries::totalInOf()
+    // Stocks with their group and the three computed quantities; the picture
+    // and the notes are read for one stock when shown.
+    QString sql = QStringLiteral("SELECT ") + listcolumns::stock() + QStringLiteral(",stok_grup.pr_name, ")
+                  + stockqueries::totalInOf()
                   + QStringLiteral(" as giris,") + stockqueries::totalOutOf() + QStringLiteral(" as cikis,")
                   + stockqueries::onHandOf() + QStringLiteral(" as mevcut")
                   + QStringLiteral(" from stok  left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) ");

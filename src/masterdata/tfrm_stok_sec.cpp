@@ -9,6 +9,7 @@
 #include "db/conditions.h"
 #include "masterdata/tfrm_resim_goster.h"
 #include "masterdata/tfrm_stok_kart.h"
+#include "winsupport/listcolumns.h"
 #include "winsupport/stockqueries.h"
 #include "ui/datagrid.h"
 #include "ui/command.h"
@@ -251,7 +252,8 @@ Decimal TFrm_Stok_Sec::numberOf(const QLineEdit* box)
 
 SelectStatement TFrm_Stok_Sec::statement() const
 {
-    QString sql = QStringLiteral("SELECT stok.*,stok_grup.pr_name, ") + stockqueries::onHandOf()
+    QString sql = QStringLiteral("SELECT ") + listcolumns::stock() + QStringLiteral(",stok_grup.pr_name, ")
+                  + stockqueries::onHandOf()
                   + QStringLiteral(" as mevcut from stok left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) ");
     db::ConditionBuilder where(*Tbl_Sorgu());
     stockqueries::addStockSearch(where, false);

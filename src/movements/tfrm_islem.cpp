@@ -144,7 +144,8 @@ QWidget* TFrm_Islem::buildGeneralPage()
         ui::FieldBinding::bind(box, header, field);
         return box;
     };
-    m_cari = lookup("lc_cari", dm->Tbl_Cari_Lkp, "UNVANI", QStringLiteral("CARI_ID"));
+    // The accounts may be many: the box searches them as the user types.
+    m_cari = ui::boundSearchLookup("lc_cari", dm->Tbl_Cari_Lkp, "CARI", "ID", "UNVANI", header, "CARI_ID", page);
     m_islemTipi = lookup("lc_islem_tipi", dm->Tbl_Islem_Tipi, "ISLEM_TIPI", QStringLiteral("ISLEM_TIPI_ID"));
     m_sarfYeri = lookup("lc_sarf_yeri", dm->Tbl_SarfYeri, "SARFYERI", kSarfId);
     m_depo = lookup("lc_depo", dm->Tbl_Depo, "DEPO_ADI", kDepoId);

@@ -108,12 +108,13 @@ QWidget* TFrm_SeriNo_Sorgu::buildCriteria()
     panel->setObjectName(QStringLiteral("pn_kriter"));
     db::DataSet* sorgu = Tbl_Sorgu();
     ListPanel* list = this->panel();
-    db::DataSet* stoklar = list->addBoxList(QStringLiteral("Tbl_Stok_Lkp"), QStringLiteral("SELECT id,stok_adi FROM stok"));
+    db::DataSet* stoklar = list->addSearchList(QStringLiteral("Tbl_Stok_Lkp"), QStringLiteral("STOK"), QStringLiteral("ID"),
+                                               QStringLiteral("STOK_ADI"));
 
     QLineEdit* serino = textBox("ed_serino", sorgu, "SERINO", panel);
     ui::DateEdit* ftarih = dateBox(m_context, "dt_ftarih", sorgu, "FTARIH", panel);
     ui::DateEdit* etarih = dateBox(m_context, "dt_etarih", sorgu, "ETARIH", panel);
-    ui::LookupBox* stok = ui::boundLookup("lk_stok", stoklar, "ID", "STOK_ADI", sorgu, "STOK", panel);
+    ui::LookupBox* stok = ui::boundSearchLookup("lk_stok", stoklar, "STOK", "ID", "STOK_ADI", sorgu, "STOK", panel);
     QComboBox* yon = choiceBox("cb_giris_cikis",
                                {{QStringLiteral("STOK GİRİŞ"), 1}, {QStringLiteral("STOK ÇIKIŞ"), 2},
                                 {QStringLiteral("TÜMÜ"), QVariant()}},

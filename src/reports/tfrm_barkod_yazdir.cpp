@@ -12,6 +12,7 @@
 #include "ui/fieldbinding.h"
 #include "ui/gridcolumn.h"
 #include "ui/lookupbox.h"
+#include "winsupport/listcolumns.h"
 #include "winsupport/tfrm_datamodule.h"
 
 #include <QButtonGroup>
@@ -213,8 +214,8 @@ void TFrm_Barkod_Yazdir::showEvent(QShowEvent* event)
 
 SelectStatement TFrm_Barkod_Yazdir::statement() const
 {
-    QString sql = QStringLiteral(" select      stok_grup.pr_name,       stok.*   from STOK     LEFT join stok_grup on "
-                                 "(stok.stok_grup_id = stok_grup.pr_id) ");
+    QString sql = QStringLiteral(" select stok_grup.pr_name, ") + listcolumns::stock()
+                  + QStringLiteral(" from STOK LEFT join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) ");
     db::ConditionBuilder where(*panel()->criteria());
     where.contains(QStringLiteral("STOK_KODU"), QStringLiteral("barkod"))
         .contains(QStringLiteral("STOK_ADI"), QStringLiteral("stok_adi"))

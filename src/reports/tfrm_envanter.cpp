@@ -131,14 +131,15 @@ QWidget* TFrm_Envanter::buildCriteria()
 
     db::DataSet* groups = list->addBoxList(QStringLiteral("Tbl_Grup"), QStringLiteral("select * from stok_grup"));
     db::DataSet* depots = list->addBoxList(QStringLiteral("Tbl_Depo"), QStringLiteral("SELECT * from depo"));
-    db::DataSet* accounts = list->addBoxList(QStringLiteral("Tbl_Cari"), QStringLiteral("select ID, UNVANI from CARI"));
+    db::DataSet* accounts = list->addSearchList(QStringLiteral("Tbl_Cari"), QStringLiteral("CARI"), QStringLiteral("ID"),
+                                                QStringLiteral("UNVANI"));
     db::DataSet* places = m_context.dm->Tbl_SarfYeri;
     if (!places->isOpen())
         places->open();
     ui::LookupBox* grup = ui::boundLookup("lk_urun_grup", groups, "PR_ID", "PR_NAME", sorgu, "urun_grup", panel);
     ui::LookupBox* depo = ui::boundLookup("lk_depo", depots, "ID", "DEPO_ADI", sorgu, "depo_id", panel);
     ui::LookupBox* sarf = ui::boundLookup("lk_sarf", places, "ID", "SARFYERI", sorgu, "sarf_id", panel);
-    ui::LookupBox* cari = ui::boundLookup("lk_cari", accounts, "ID", "UNVANI", sorgu, "cari_id", panel);
+    ui::LookupBox* cari = ui::boundSearchLookup("lk_cari", accounts, "CARI", "ID", "UNVANI", sorgu, "cari_id", panel);
 
     m_grup = new QComboBox(panel);
     m_grup->setObjectName(QStringLiteral("cb_grup"));

@@ -7,6 +7,7 @@
 #include "ui/datagrid.h"
 #include "ui/fieldbinding.h"
 #include "ui/inputlimits.h"
+#include "ui/lookupbox.h"
 #include "winsupport/appcontext.h"
 #include "winsupport/navigator.h"
 #include "winsupport/tfrm_datamodule.h"
@@ -94,6 +95,19 @@ db::DataSet* ListPanel::addBoxList(const QString& name, const QString& selectSql
     auto* ds = new db::DataSet(m_context.dm->IBDatabase, m_context.dm->Tr_List, this);
     ds->setObjectName(name);
     ds->setSelectSql(selectSql);
+    ds->setMayModify(false);
+    ds->open();
+    closeWithList(ds);
+    return ds;
+}
+
+db::DataSet* ListPanel::addSearchList(const QString& name, const QString& table, const QString& keyField,
+                                      const QString& displayField)
+{
+    auto* ds = new db::DataSet(m_context.dm->IBDatabase, m_context.dm->Tr_List, this);
+    ds->setObjectName(name);
+    ds->setSelectSql(ui::LookupBox::searchSql(table, {keyField, displayField}, displayField));
+    ds->setParam(ui::LookupBox::kSearchParam, QStringLiteral("%"));
     ds->setMayModify(false);
     ds->open();
     closeWithList(ds);

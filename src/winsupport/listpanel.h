@@ -68,6 +68,11 @@ public:
     // A view-only list of the panel's own for a criteria box (the stock
     // groups), on the list transaction: opened now, closed with the list.
     db::DataSet* addBoxList(const QString& name, const QString& selectSql);
+    // The same for a searching box over a large table (accounts, stocks; see
+    // ui::LookupBox::setSearchSource): the key and the shown column of the
+    // first rows of table, in the shown column's order, until the user types.
+    db::DataSet* addSearchList(const QString& name, const QString& table, const QString& keyField,
+                               const QString& displayField);
 
     // --- Use ---
     db::MemTable* criteria() const { return m_criteria; }

@@ -4,6 +4,8 @@
 
 #include "core/dbsettings.h"
 #include "db/dberror.h"
+#include "ui/lookupbox.h"
+#include "winsupport/listcolumns.h"
 
 namespace kesif {
 
@@ -37,9 +39,10 @@ const QString kIslemSelect = QStringLiteral(
     "left join depo on (islem.depo_id = depo.id) "
     "left join sarf_yeri on (islem.sarf_id = sarf_yeri.id) ");
 
+// The lines show the stock's texts; its notes and picture stay on the card.
 const QString kIslemSatirSelect = QStringLiteral(
     "select islem_satir.*, depo.depo_adi, sarf_yeri.sarfyeri, stok.stok_kodu, stok.barkod, stok.birim, stok.raf, "
-    "stok.goz, stok.marka, stok.model, stok.uretici, stok.uretici_kodu, stok.NOTLAR, stok.stok_adi "
+    "stok.goz, stok.marka, stok.model, stok.uretici, stok.uretici_kodu, stok.stok_adi "
     "from islem_satir "
     "left join stok on (islem_satir.stok_id = stok.id) "
     "left join depo on (islem_satir.depo_id = depo.id) "
@@ -56,7 +59,7 @@ const QString kKesifSatirSelect = QStringLiteral(
     "select kesif_stok.*, SP_KESIF_STOK.GIDEN, SP_KESIF_STOK.IADE, SP_KESIF_STOK.STOK_MEVCUT, "
     "SP_KESIF_STOK.KALAN, SP_KESIF_STOK.IHTIYAC, stok_grup.pr_name, sarf_yeri.sarfyeri, stok.stok_kodu, "
     "stok.barkod, stok.birim, stok.raf, stok.goz, stok.marka, stok.model, stok.uretici, stok.uretici_kodu, "
-    "stok.NOTLAR, stok.stok_adi "
+    "stok.stok_adi "
     "from kesif_stok "
     "left outer join stok on (kesif_stok.stok_id = stok.id) "
     "left join sarf_yeri on (kesif_stok.sarf_id = sarf_yeri.id) "
@@ -64,12 +67,13 @@ const QString kKesifSatirSelect = QStringLiteral(
     "left join SP_KESIF_STOK on ((kesif_stok.kesif_id = SP_KESIF_STOK.kesif_id2) "
     "and (kesif_stok.stok_id=SP_KESIF_STOK.stok_id) ) ");
 
-const QString kCariListeSelect = QStringLiteral(
-    "SELECT cari.*,cari_grup.pr_name from CARI "
-    "left outer join cari_grup on (cari.cari_grup_id = cari_grup.pr_id) ");
+// The lists read every column but the memos and pictures.
+const QString kCariListeSelect = QStringLiteral("SELECT ") + listcolumns::account()
+    + QStringLiteral(",cari_grup.pr_name from CARI "
+                     "left outer join cari_grup on (cari.cari_grup_id = cari_grup.pr_id) ");
 
-const QString kBarkodSelect = QStringLiteral(
-    "select barkod2.*, stok.* from barkod2 left join stok on (barkod2.stok_kart_id = stok.id) ");
+const QString kBarkodSelect = QStringLiteral("select barkod2.*, ") + listcolumns::stock()
+    + QStringLiteral(" from barkod2 left join stok on (barkod2.stok_kart_id = stok.id) ");
 
 } // namespace
 
@@ -98,9 +102,16 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent)
     Tbl_Cari_Kart->setUpdateTable(QStringLiteral("CARI"), QStringLiteral("ID"), kCariColumns);
     Tbl_Cari_Kart->setParam(QStringLiteral("ID"), QVariant());
     Tbl_Cari_Liste = makeDataSet("Tbl_Cari_Liste", Tr_List, kCariListeSelect + QStringLiteral("order by cari.id"));
-    Tbl_Cari_Liste->setUpdateTable(QStringLiteral("CARI"), QStringLiteral("ID"), kCariColumns);
+    // The list writes only what it reads: never the memos it leaves out.
+    Tbl_Cari_Liste->setUpdateTable(QStringLiteral("CARI"), QStringLiteral("ID"), listcolumns::accountNames());
     Tbl_Cari_Liste->setRefreshSql(kCariListeSelect + QStringLiteral("where cari.id=:OLD_ID"));
-    Tbl_Cari_Lkp = makeDataSet("Tbl_Cari_Lkp", Tr_List, QStringLiteral("SELECT * from CARI"));
+    // The account boxes of the voucher and the estimate search as the user
+    // types: the rows of the last search, never the whole table.
+    Tbl_Cari_Lkp = makeDataSet(
+        "Tbl_Cari_Lkp", Tr_List,
+        ui::LookupBox::searchSql(QStringLiteral("CARI"), {QStringLiteral("ID"), QStringLiteral("KODU"), QStringLiteral("UNVANI")},
+                                 QStringLiteral("UNVANI")));
+    Tbl_Cari_Lkp->setParam(ui::LookupBox::kSearchParam, QStringLiteral("%"));
     Tbl_Cari_Lkp->setMayModify(false);
     Tbl_Cari_Grup = makeDataSet("Tbl_Cari_Grup", Tr_Tanim, QStringLiteral("select * from cari_grup"));
     Tbl_Cari_Grup->setUpdateTable(QStringLiteral("CARI_GRUP"), QStringLiteral("PR_ID"));

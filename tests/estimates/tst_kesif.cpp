@@ -155,6 +155,16 @@ class TestKesif : public QObject
 
     static void choose(ui::LookupBox* box, const QString& text)
     {
+        if (box->isSearching()) {
+            // An account box searches as the user types; leaving it takes the typed name.
+            box->lineEdit()->setFocus();
+            box->lineEdit()->selectAll();
+            typeText(box->lineEdit(), text);
+            emit box->lineEdit()->editingFinished();
+            QCOMPARE(box->shownText(), text);
+            QVERIFY(!box->keyValue().isNull());
+            return;
+        }
         const int index = box->findText(text);
         QVERIFY2(index >= 0, qPrintable(text));
         box->setCurrentIndex(index);
