@@ -8,7 +8,8 @@
 // The first screens of the inventory and the needed stocks are timed next to
 // the grouped joins they replace, unless --no-literal.
 //
-// With --line-entry it times only adding 1,000 lines to a voucher.
+// With --window-steps it times only the window steps: adding 1,000 lines to a
+// voucher, the stock list grid and the account box on the large data.
 //
 // With --serials it times issuing and returning serial numbers on an exit
 // line instead: N numbers (200) of a stock with M in stock (5,000), the
@@ -17,6 +18,8 @@
 //   kesif-bench --serials [--issue N] [--in-stock M]
 
 #include "winsupport/lineediting.h"
+#include "winsupport/listcolumns.h"
+#include "winsupport/stockqueries.h"
 #include "winsupport/serialissue.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "core/dbsettings.h"
@@ -30,8 +33,11 @@
 #include "movements/tfrm_hareket.h"
 #include "winsupport/stockstatus.h"
 #include "ui/datagrid.h"
+#include "ui/lookupbox.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QTableView>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -588,6 +594,18 @@ void benchLineEntry(TFrm_DataModule& dm, int stocks)
     });
     const db::Database::Traffic after = dm.IBDatabase->traffic();
     const QString footer = grid.footerText(0);
+    // The header's warehouse goes to every line of the voucher.
+    const QVariant voucher = islem->value(QStringLiteral("ID"));
+    const double spread = seconds([&] {
+        lineediting::setOnEveryLine(satir, QStringLiteral("ISLEM_SATIR"), QStringLiteral("ISLEM_ID"), voucher,
+                                    QStringLiteral("DEPO_ID"), 2);
+        QCoreApplication::processEvents();
+    });
+    const double spreadAlone = seconds([&] {
+        db::Query::exec(dm.IBDatabase, dm.Tr_Edit,
+                        QStringLiteral("update islem_satir set depo_id = :d where islem_id = :h"),
+                        {{QStringLiteral("d"), 3}, {QStringLiteral("h"), voucher}});
+    });
     endVoucher();
 
     startVoucher();
@@ -607,6 +625,86 @@ void benchLineEntry(TFrm_DataModule& dm, int stocks)
     std::printf("  (%s; %.1f statements and %.1f rows read per line; the grid's share %.3f s)\n", qPrintable(footer),
                 double(after.statements - before.statements) / kLines, double(after.rows - before.rows) / kLines,
                 painting);
+    compared("header warehouse to 1,000 lines (lines read again)", spread, spreadAlone);
+}
+
+// The stock list's grid over every stock: reading it with and without the
+// pictures and notes in its rows, a typed letter no stock code starts with,
+// the "Ürün Adı" header's filter values; and the voucher's account box over
+// every account. Each next to the database's time for what it asks, and to
+// what the window did before where that is the point.
+void benchLargeLists(TFrm_DataModule& dm)
+{
+    db::Database* database = dm.IBDatabase;
+    const QString from = QStringLiteral(" from stok left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) "
+                                        "order by stok_kodu collate pxw_turk");
+    const QString computed = QStringLiteral(",stok_grup.pr_name, ") + stockqueries::onHandOf() + QStringLiteral(" as mevcut");
+    const QString listSql = QStringLiteral("SELECT ") + listcolumns::stock() + computed + from;
+    const QString withBlobs = QStringLiteral("SELECT stok.*") + computed + from;
+    for (const auto& [what, sql] : {std::pair{"stock list, 10,000 rows without pictures", listSql},
+                                    std::pair{"stock list, 10,000 rows with pictures (former)", withBlobs}}) {
+        db::DataSet ds(database, dm.Tr_List);
+        ds.setSelectSql(sql);
+        const double program = seconds([&] {
+            ds.open();
+            while (ds.rowCount() < 10000 && !ds.allFetched())
+                ds.fetchMore();
+        });
+        compared(what, program, seconds([&] { firstRows(database, dm.Tr_List, sql, {}, 10000); }));
+    }
+
+    db::DataSet list(database, dm.Tr_List);
+    list.setSelectSql(listSql);
+    list.open();
+    ui::DataGrid grid;
+    grid.setDataSet(&list, {ui::gridColumn(QStringLiteral("STOK_KODU"), QStringLiteral("Ürün Kodu")),
+                            ui::gridColumn(QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), ui::ColumnKind::Text, 250)
+                                .filterableByHeader()},
+                    dm.para_ondalik_format, dm.miktar_ondalik_format);
+    grid.resize(1000, 700);
+    grid.show();
+    QCoreApplication::processEvents();
+    const double search = seconds([&] { grid.view()->keyboardSearch(QStringLiteral("Q")); });
+    const double searchAlone = seconds([&] {
+        firstRows(database, dm.Tr_List,
+                  QStringLiteral("select first 1 1 from (%1) t where upper(stok_kodu) like 'Q%'").arg(listSql), {}, 1);
+    });
+    compared("a typed letter no stock code starts with", search, searchAlone);
+    std::printf("  (%d rows read into the grid)\n", list.rowCount());
+    bool cut = false;
+    int values = 0;
+    const double filter = seconds([&] { values = int(grid.columnFilterValues(1, &cut).size()); });
+    const double filterAlone = seconds([&] {
+        firstRows(database, dm.Tr_List,
+                  QStringLiteral("select first 1001 distinct stok_adi from (%1) t order by 1").arg(listSql), {}, 1001);
+    });
+    compared("\"Ürün Adı\" filter values", filter, filterAlone);
+    std::printf("  (%d values%s, %d rows read into the grid)\n", values, cut ? ", cut" : "", list.rowCount());
+    grid.setDataSet(nullptr, {}, dm.para_ondalik_format, dm.miktar_ondalik_format);
+
+    // The voucher's account box: the key's text and a typed search.
+    const int accounts = db::Query::scalar(database, dm.Tr_List, QStringLiteral("select count(*) from cari")).toInt();
+    ui::LookupBox box;
+    const double lookup = seconds([&] {
+        box.setSearchSource(dm.Tbl_Cari_Lkp, QStringLiteral("CARI"), QStringLiteral("ID"), QStringLiteral("UNVANI"));
+        box.setKeyValue(accounts / 2);
+        box.search(QStringLiteral("Cari 1999"));
+    });
+    const double lookupAlone = seconds([&] {
+        firstRows(database, dm.Tr_List,
+                  ui::LookupBox::searchSql(QStringLiteral("CARI"), {QStringLiteral("ID"), QStringLiteral("UNVANI")},
+                                           QStringLiteral("UNVANI")),
+                  {{ui::LookupBox::kSearchParam, QStringLiteral("%CARI 1999%")}}, 50);
+    });
+    compared(qPrintable(QStringLiteral("account box over %1 accounts: key and a search").arg(accounts)), lookup,
+             lookupAlone);
+    timed("  every account into a box (former)", [&] {
+        db::Query q(database, dm.Tr_List, QStringLiteral("SELECT * from CARI"));
+        q.open();
+        QComboBox all;
+        while (q.next())
+            all.addItem(q.value(QStringLiteral("UNVANI")).toString(), q.value(0));
+    });
 }
 
 int main(int argc, char** argv)
@@ -643,8 +741,9 @@ int main(int argc, char** argv)
     TFrm_DataModule dm;
     dm.connectCompany(settings, QStringLiteral("BENCH"));
     topUp(dm, argValue(args, QStringLiteral("--accounts"), 20000));
-    if (args.contains(QStringLiteral("--line-entry"))) {
+    if (args.contains(QStringLiteral("--window-steps"))) {
         benchLineEntry(dm, stocks);
+        benchLargeLists(dm);
         dm.IBDatabase->close();
         db::Engine::shutdown();
         return 0;
@@ -723,6 +822,7 @@ int main(int argc, char** argv)
         }
     });
     benchLineEntry(dm, stocks);
+    benchLargeLists(dm);
     const bool literal = !args.contains(QStringLiteral("--no-literal"));
     benchStockStatus(dm, literal);
     benchMovementList(dm, literal);
