@@ -544,7 +544,7 @@ void TFrm_Ana_Form::changeEvent(QEvent* event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_needsChanged
         && m_pages->currentIndex() == 1) {
         QTimer::singleShot(0, this, [this] {
-            if (isActiveWindow() && !QApplication::activeModalWidget())
+            if (isActiveWindow() && !QApplication::activeModalWidget() && !Tbl_StokListe()->isRunning())
                 ui::runCommand(this, [this] { rereadChangedNeeds(); });
         });
     }
