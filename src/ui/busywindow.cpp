@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
+#include <QSemaphore>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -63,6 +63,7 @@ void runWithBusyWindow(QWidget* parent, db::Database* db, const std::function<vo
     const QPointer<QWidget> owner(parent);
     std::exception_ptr error;
     std::atomic<bool> finished{false};
+    QSemaphore ended;
     QEventLoop wait;
     QPointer<BusyWindow> busy;
     bool cancelRequested = false;
@@ -76,6 +77,7 @@ void runWithBusyWindow(QWidget* parent, db::Database* db, const std::function<vo
             error = std::current_exception();
         }
         finished = true;
+        ended.release();
         QMetaObject::invokeMethod(&notifier, [&] {
             wait.quit();
             if (busy)
@@ -83,24 +85,24 @@ void runWithBusyWindow(QWidget* parent, db::Database* db, const std::function<vo
         }, Qt::QueuedConnection);
     });
 
-    // A short statement ends without a window; input waits until it has.
-    if (!finished) {
-        QTimer::singleShot(busyWindowDelay, &wait, &QEventLoop::quit);
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    // A short statement ends before anything else happens on this thread:
+    // no event is handled meanwhile, so nothing can come in between. A long
+    // one gets the busy window, modal, whose event loop keeps the windows painted.
+    if (!ended.tryAcquire(1, busyWindowDelay)) {
+        if (!finished) {
+            BusyWindow window(owner);
+            busy = &window;
+            QObject::connect(&window, &BusyWindow::cancelClicked, &window, [&] {
+                cancelRequested = true;
+                if (db)
+                    db->cancelOperation();
+            });
+            window.exec();
+            busy = nullptr;
+        }
+        while (!finished)
+            wait.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    if (!finished) {
-        BusyWindow window(owner);
-        busy = &window;
-        QObject::connect(&window, &BusyWindow::cancelClicked, &window, [&] {
-            cancelRequested = true;
-            if (db)
-                db->cancelOperation();
-        });
-        window.exec();
-        busy = nullptr;
-    }
-    while (!finished)
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
 
     if (error)

@@ -41,13 +41,13 @@ private:
 constexpr int busyWindowDelay = 400;
 
 // Runs work on a worker thread and returns when it has ended, rethrowing
-// what it threw. The window thread keeps painting meanwhile; input to the
-// windows waits. When the work is not done after busyWindowDelay, BusyWindow
-// shows modally over parent; its "İptal" asks db to stop the statement
-// (Database::cancelOperation()), and the DbError of the Cancelled category
-// the statement then fails with is rethrown here. The work must touch
-// nothing that the window thread uses meanwhile: its own statement and its
-// own result only.
+// what it threw. The window thread waits for it up to busyWindowDelay
+// without handling events; work that takes longer gets BusyWindow, modal
+// over parent, while the windows keep being painted. Its "İptal" asks db to
+// stop the statement (Database::cancelOperation()), and the DbError of the
+// Cancelled category the statement then fails with is rethrown here. The
+// work must touch nothing that the window thread uses meanwhile: its own
+// statement and its own result only.
 void runWithBusyWindow(QWidget* parent, db::Database* db, const std::function<void()>& work);
 
 } // namespace kesif::ui
