@@ -8,15 +8,19 @@
 // The first screens of the inventory and the needed stocks are timed next to
 // the grouped joins they replace, unless --no-literal.
 //
+// With --line-entry it times only adding 1,000 lines to a voucher.
+//
 // With --serials it times issuing and returning serial numbers on an exit
 // line instead: N numbers (200) of a stock with M in stock (5,000), the
 // former row-by-row way through the datasets against the set statements.
 //
 //   kesif-bench --serials [--issue N] [--in-stock M]
 
+#include "winsupport/lineediting.h"
 #include "winsupport/serialissue.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "core/dbsettings.h"
+#include "core/decimal.h"
 #include "db/dataset.h"
 #include "db/engine.h"
 #include "db/query.h"
@@ -25,8 +29,9 @@
 #include "estimates/tfrm_kesif_stok_sec.h"
 #include "movements/tfrm_hareket.h"
 #include "winsupport/stockstatus.h"
+#include "ui/datagrid.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -44,12 +49,26 @@ int argValue(const QStringList& args, const QString& name, int fallback)
 }
 
 template <typename F>
-void timed(const char* what, F f)
+double seconds(F f)
 {
     QElapsedTimer t;
     t.start();
     f();
-    std::printf("%-58s %9.3f s\n", what, t.nsecsElapsed() / 1e9);
+    return t.nsecsElapsed() / 1e9;
+}
+
+template <typename F>
+void timed(const char* what, F f)
+{
+    std::printf("%-58s %9.3f s\n", what, seconds(f));
+    std::fflush(stdout);
+}
+
+// A step of the program next to the database's own time for the same work.
+void compared(const char* what, double program, double database)
+{
+    std::printf("%-58s %9.3f s  database %7.3f s  ratio %5.2f\n", what, program, database,
+                database > 0 ? program / database : 0.0);
     std::fflush(stdout);
 }
 
@@ -479,9 +498,123 @@ void benchMovementList(TFrm_DataModule& dm, bool literal)
 
 } // namespace
 
+// What a bench database made before these steps lacks, added once: accounts
+// up to the number asked for, and a 96 KB picture with notes on every
+// hundredth stock (a list that carries the pictures reads 96 KB a row for them).
+void topUp(TFrm_DataModule& dm, int accounts)
+{
+    db::Database* database = dm.IBDatabase;
+    db::Transaction tr(database);
+    const int have = db::Query::scalar(database, &tr, QStringLiteral("select count(*) from cari")).toInt();
+    if (have < accounts) {
+        timed("generate accounts", [&] {
+            db::Query::exec(database, &tr, QStringLiteral(
+                "execute block (a int = :a, b int = :b) as declare i int; begin i = a; "
+                "while (i <= b) do begin insert into cari (id, kodu, unvani, adres) "
+                "values (:i, 'C' || lpad(:i, 6, '0'), 'Cari ' || :i || ' Ltd. Şti.', 'Adres ' || :i); "
+                "i = i + 1; end end"),
+                {{QStringLiteral("a"), 1 + db::Query::scalar(database, &tr,
+                                                              QStringLiteral("select coalesce(max(id), 0) from cari")).toInt()},
+                 {QStringLiteral("b"), accounts - have + db::Query::scalar(database, &tr,
+                                                                         QStringLiteral("select coalesce(max(id), 0) from cari")).toInt()}});
+        });
+    }
+    if (db::Query::scalar(database, &tr, QStringLiteral("select count(*) from stok where urun_resmi is not null")).toInt() == 0) {
+        timed("generate pictures and notes (every 100th stock)", [&] {
+            QByteArray picture(96 * 1024, Qt::Uninitialized);
+            for (int i = 0; i < picture.size(); ++i)
+                picture[i] = char((i * 7919) & 0xff);
+            db::Query::exec(database, &tr,
+                            QStringLiteral("update stok set urun_resmi = :p, notlar = :n where mod(id, 100) = 0"),
+                            {{QStringLiteral("p"), picture},
+                             {QStringLiteral("n"), QStringLiteral("<p>Depoda raf başında, kırılabilir.</p>").repeated(20)}});
+        });
+    }
+    // The accounts' generator past their keys; the others are left for --check-generators.
+    db::Query::exec(database, &tr, QStringLiteral("alter sequence GEN_CARI_ID restart with %1")
+                                       .arg(db::Query::scalar(database, &tr, QStringLiteral("select coalesce(max(id), 0) from cari")).toLongLong()));
+    tr.commit();
+}
+
+// A new exit voucher gets 1,000 lines the way the picker and the barcode
+// window add them, its lines shown in a grid that counts and sums them as the
+// voucher's grid does and its serial lists following the current line, next
+// to the same 1,000 inserts through one prepared statement. Both are rolled back.
+void benchLineEntry(TFrm_DataModule& dm, int stocks)
+{
+    constexpr int kLines = 1000;
+    db::DataSet* islem = dm.Tbl_Islem;
+    db::DataSet* satir = dm.Tbl_Islem_Satir;
+    const auto startVoucher = [&] {
+        for (db::DataSet* ds : {islem, satir, dm.Tbl_Giris_SeriNo, dm.Tbl_Cikis_SeriNo, dm.Tbl_SeriNo})
+            ds->open();
+        islem->append();
+        islem->setValue(QStringLiteral("GIRIS_CIKIS"), 2);
+        islem->setValue(QStringLiteral("DEPO_ID"), 1);
+        islem->setValue(QStringLiteral("TARIH"), QDate::currentDate());
+        islem->post();
+        islem->edit();
+    };
+    const auto endVoucher = [&] {
+        for (db::DataSet* ds : {dm.Tbl_SeriNo, dm.Tbl_Cikis_SeriNo, dm.Tbl_Giris_SeriNo, satir, islem})
+            ds->close();
+        dm.Tr_Edit->rollback();
+    };
+    const auto stockOf = [stocks](int i) { return qint64(1 + (qint64(i) * 7919) % stocks); };
+
+    startVoucher();
+    ui::DataGrid grid;
+    grid.setDataSet(satir,
+                    {ui::gridColumn(QStringLiteral("STOK_KODU"), QStringLiteral("Stok Kodu"))
+                         .withFooter(ui::FooterKind::Count, QStringLiteral("Satır: ,0")),
+                     ui::gridColumn(QStringLiteral("STOK_ADI"), QStringLiteral("Stok Adı"), ui::ColumnKind::Text, 250),
+                     ui::gridColumn(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), ui::ColumnKind::Quantity, 80)
+                         .withFooter(ui::FooterKind::Sum),
+                     ui::gridColumn(QStringLiteral("TUTAR"), QStringLiteral("Tutar"), ui::ColumnKind::Money, 100)
+                         .withFooter(ui::FooterKind::Sum)},
+                    dm.para_ondalik_format, dm.miktar_ondalik_format);
+    grid.resize(1000, 700);
+    grid.show();
+    const db::Database::Traffic before = dm.IBDatabase->traffic();
+    double painting = 0;
+    const double program = seconds([&] {
+        for (int i = 0; i < kLines; ++i) {
+            lineediting::startVoucherLine(dm, stockOf(i));
+            satir->setValue(QStringLiteral("MIKTAR"), QVariant::fromValue(Decimal::fromInt(1)));
+            lineediting::storeVoucherLine(dm, QVariant::fromValue(Decimal(75, 1)), QVariant::fromValue(Decimal(1225, 2)));
+            // The grid and its footer catch up as they would between two picks.
+            painting += seconds([] { QCoreApplication::processEvents(); });
+        }
+    });
+    const db::Database::Traffic after = dm.IBDatabase->traffic();
+    const QString footer = grid.footerText(0);
+    endVoucher();
+
+    startVoucher();
+    const QVariant header = islem->value(QStringLiteral("ID"));
+    const double bare = seconds([&] {
+        db::Query insert(dm.IBDatabase, dm.Tr_Edit,
+                         QStringLiteral("insert into islem_satir (id, islem_id, stok_id, giris_cikis, depo_id, miktar, fiyat) "
+                                        "values (gen_id(gen_islem_satir_id, 1), :h, :s, 2, 1, 1, 12.25)"));
+        for (int i = 0; i < kLines; ++i) {
+            insert.bind(QStringLiteral("h"), header);
+            insert.bind(QStringLiteral("s"), stockOf(i));
+            insert.execute();
+        }
+    });
+    endVoucher();
+    compared("1,000 voucher lines added as the picker adds them", program, bare);
+    std::printf("  (%s; %.1f statements and %.1f rows read per line; the grid's share %.3f s)\n", qPrintable(footer),
+                double(after.statements - before.statements) / kLines, double(after.rows - before.rows) / kLines,
+                painting);
+}
+
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The grid of the line entry needs a window system; none is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--serials")))
         return benchSerials(args);
@@ -509,6 +642,13 @@ int main(int argc, char** argv)
 
     TFrm_DataModule dm;
     dm.connectCompany(settings, QStringLiteral("BENCH"));
+    topUp(dm, argValue(args, QStringLiteral("--accounts"), 20000));
+    if (args.contains(QStringLiteral("--line-entry"))) {
+        benchLineEntry(dm, stocks);
+        dm.IBDatabase->close();
+        db::Engine::shutdown();
+        return 0;
+    }
     timed("open a dataset over every voucher line (first batch)", [&] {
         db::DataSet all(dm.IBDatabase, dm.Tr_List);
         all.setSelectSql(QStringLiteral("select * from islem_satir order by id"));
@@ -582,6 +722,7 @@ int main(int argc, char** argv)
         while (q.next()) {
         }
     });
+    benchLineEntry(dm, stocks);
     const bool literal = !args.contains(QStringLiteral("--no-literal"));
     benchStockStatus(dm, literal);
     benchMovementList(dm, literal);

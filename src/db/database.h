@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <atomic>
+
 namespace Firebird {
 class IAttachment;
 }
@@ -70,6 +72,17 @@ public:
     // the next call on the attachment; this takes it, so that call does not
     // fail. Never throws.
     void dropPendingCancel();
+    // What the connection has been asked so far: statements run (each
+    // execute or cursor opened) and rows fetched. For finding out how much a
+    // step of a window reads; nothing depends on them.
+    struct Traffic
+    {
+        quint64 statements = 0;
+        quint64 rows = 0;
+    };
+    Traffic traffic() const { return {m_statements.load(), m_rowsFetched.load()}; }
+    void countStatement() { ++m_statements; }
+    void countRow() { ++m_rowsFetched; }
 
 signals:
     void aboutToClose();
@@ -102,6 +115,8 @@ private:
     QVector<Reopen> m_reopen;
     bool m_lost = false;
     bool m_closing = false;
+    std::atomic<quint64> m_statements{0};
+    std::atomic<quint64> m_rowsFetched{0};
 };
 
 } // namespace kesif::db

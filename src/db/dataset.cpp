@@ -300,6 +300,21 @@ void DataSet::followMaster()
         return;
     if (isEditing())
         post();
+    // A row being inserted drew a fresh key from its generator: nothing
+    // stored refers to it yet, so a detail of that key has no rows to read.
+    if (m_master->state() == State::Insert && !m_master->generator().isEmpty()
+        && m_masterParams == QStringList{m_master->keyField()}) {
+        emit aboutToReset();
+        if (m_select)
+            m_select->close();
+        m_rows.clear();
+        m_current = -1;
+        m_allFetched = true;
+        m_lastMasterValues = values;
+        emit reset();
+        emit currentRowChanged(-1);
+        return;
+    }
     close();
     open();
 }
@@ -602,6 +617,15 @@ void DataSet::fetchAll()
         fetchMore(10000);
 }
 
+Query& DataSet::statement(const QString& sql)
+{
+    std::unique_ptr<Query>& q = m_statements[sql];
+    if (!q)
+        q = std::make_unique<Query>(m_db, m_tr, sql);
+    q->clearBindings();
+    return *q;
+}
+
 void DataSet::onTransactionEnding()
 {
     // The cursor closes with the transaction: keep every row it still holds.
@@ -722,7 +746,10 @@ void DataSet::startRow(int position)
     if (!m_inMemory && !m_generator.isEmpty()) {
         // The key comes from the generator now, before anything is typed or posted;
         // a row abandoned later leaves a gap in the numbering.
-        const QVariant key = Query::scalar(m_db, m_tr, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(m_generator));
+        Query& q = statement(QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(m_generator));
+        q.open();
+        const QVariant key = q.next() ? q.value(0) : QVariant();
+        q.close();
         const int keyCol = fieldIndex(m_keyField);
         if (keyCol >= 0)
             row[keyCol] = key;
@@ -802,7 +829,7 @@ DataSet::Row DataSet::readBack(const Row& row, const QVariant& key)
                       m_selectSql);
     QHash<QString, QVariant> b = bindingsFor(row, row);
     b.insert(QStringLiteral("OLD_") + m_keyField, key);
-    Query q(m_db, m_tr, sql);
+    Query& q = statement(sql);
     q.bindUsed(b);
     q.open();
     if (!q.next())
@@ -835,17 +862,18 @@ namespace {
 class PostSavepoint
 {
 public:
-    PostSavepoint(Database* db, Transaction* tr) : m_db(db), m_tr(tr)
+    PostSavepoint(Query& start, Query& release, Query& rollback)
+        : m_release(release), m_rollback(rollback)
     {
-        Query::exec(m_db, m_tr, QStringLiteral("savepoint KESIF_POST"));
+        start.execute();
     }
     ~PostSavepoint()
     {
         if (m_done)
             return;
         try {
-            Query::exec(m_db, m_tr, QStringLiteral("rollback to savepoint KESIF_POST"));
-            Query::exec(m_db, m_tr, QStringLiteral("release savepoint KESIF_POST only"));
+            m_rollback.execute();
+            m_release.execute();
         } catch (const DbError&) {
             // The error that brought us here is the one to report.
         }
@@ -854,13 +882,13 @@ public:
     PostSavepoint& operator=(const PostSavepoint&) = delete;
     void release()
     {
-        Query::exec(m_db, m_tr, QStringLiteral("release savepoint KESIF_POST only"));
+        m_release.execute();
         m_done = true;
     }
 
 private:
-    Database* m_db;
-    Transaction* m_tr;
+    Query& m_release;
+    Query& m_rollback;
     bool m_done = false;
 };
 
@@ -886,9 +914,11 @@ void DataSet::post()
     const QString writeSql = optimistic ? changedColumnsUpdateSql() : sql;
     Row stored;
     {
-        PostSavepoint savepoint(m_db, m_tr);
+        PostSavepoint savepoint(statement(QStringLiteral("savepoint KESIF_POST")),
+                                statement(QStringLiteral("release savepoint KESIF_POST only")),
+                                statement(QStringLiteral("rollback to savepoint KESIF_POST")));
         if (!writeSql.isEmpty()) {
-            Query q(m_db, m_tr, writeSql);
+            Query& q = statement(writeSql);
             q.bindUsed(bindingsFor(m_editRow, m_oldRow));
             q.execute();
             if (q.affectedRows() == 0) {
@@ -949,7 +979,7 @@ void DataSet::remove()
         const QString sql = deleteSql();
         if (sql.isEmpty())
             throw DbError::usage(QStringLiteral("Dataset has no statement to delete its rows"));
-        Query q(m_db, m_tr, sql);
+        Query& q = statement(sql);
         q.bindUsed(bindingsFor(m_rows[m_current], m_rows[m_current]));
         q.execute();
     }
@@ -973,6 +1003,19 @@ void DataSet::refreshRow()
     const QVariant key = value(m_keyField);
     m_rows[m_current] = readBack(m_rows[m_current], key);
     emit rowChanged(m_current);
+}
+
+void DataSet::refreshRow(int row)
+{
+    requireOpen();
+    if (row == m_current) {
+        refreshRow();
+        return;
+    }
+    if (row < 0 || row >= m_rows.size() || m_inMemory)
+        return;
+    m_rows[row] = readBack(m_rows[row], m_rows[row].value(fieldIndex(m_keyField)));
+    emit rowChanged(row);
 }
 
 } // namespace kesif::db

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace kesif {
@@ -55,7 +56,9 @@ private:
 // from the dataset's generator when it is started; posting writes the row at
 // once inside the dataset's transaction and reads it back by key, so values
 // the database computes show immediately. A detail dataset follows its
-// master's current row through parameters named after the master's columns.
+// master's current row through parameters named after the master's columns;
+// a detail of the key of a row being inserted (the key fresh from the
+// generator) shows no rows without asking the database.
 //
 // The read-back goes through the refresh statement: the one given, or else
 // "select * from TABLE where KEY = :OLD_KEY" for the update table, so it finds
@@ -187,6 +190,8 @@ public:
     void cancel();
     void remove();
     void refreshRow();
+    // Reads a fetched row other than the one being edited again by its key.
+    void refreshRow(int row);
 
 signals:
     void aboutToReset();
@@ -236,6 +241,10 @@ private:
     QVector<QVariant> masterValues() const;
     void onTransactionEnding();
     void readDeclaredPrecisions() const;
+    // The statements a row's post, insert or delete runs, prepared once per
+    // text and kept with the dataset: adding the thousandth line of a voucher
+    // costs what the first did. Bindings are cleared for each use.
+    Query& statement(const QString& sql);
 
     Database* m_db;
     Transaction* m_tr;
@@ -254,6 +263,7 @@ private:
     QHash<QString, QVariant> m_params;
 
     std::unique_ptr<Query> m_select;
+    std::map<QString, std::unique_ptr<Query>> m_statements;
     QVector<FieldInfo> m_fields;
     QHash<QString, int> m_fieldIndex;
     // Declared precision of the select's NUMERIC columns by relation and

@@ -177,7 +177,11 @@ QString Engine::prepareEmbedded(const QString& rootFolder, const QString& lockFo
     ensureCopy(system + QStringLiteral("/intl/fbintl.conf"), root + QStringLiteral("/intl/fbintl.conf"));
     writeIfDifferent(root + QStringLiteral("/firebird.conf"),
                      "# Written by Kesif Stok: embedded engine shared by several processes.\n"
-                     "ServerMode = SuperClassic\n");
+                     "ServerMode = SuperClassic\n"
+                     // Each attachment keeps its own page cache in this mode; the
+                     // default 256 pages (2 MB) makes a large company database
+                     // write a page back for nearly every line stored.
+                     "DefaultDbCachePages = 2048\n");
     removeStaleCopies(root + QStringLiteral("/intl"));
     qputenv("FIREBIRD", QFile::encodeName(root));
 

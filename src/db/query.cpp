@@ -491,6 +491,7 @@ void Query::execute()
     d.closeCursor();
     m_affected = 0;
     const QVector<QVariant> values = boundValues();
+    m_db->countStatement();
     try {
         ITransaction* tra = m_tr->handle();
         InputMessage in(&d.status, d.stmt, m_db->attachment(), tra, values);
@@ -522,6 +523,7 @@ void Query::open()
     d.closeCursor();
     m_row.clear();
     const QVector<QVariant> values = boundValues();
+    m_db->countStatement();
     try {
         ITransaction* tra = m_tr->handle();
         InputMessage in(&d.status, d.stmt, m_db->attachment(), tra, values);
@@ -542,6 +544,7 @@ bool Query::next()
             m_row.clear();
             return false;
         }
+        m_db->countRow();
         m_row.resize(d.fields.size());
         for (int i = 0; i < d.fields.size(); ++i)
             m_row[i] = decodeColumn(&d.status, d.outMeta, i, d.outBuffer.data(), m_db->attachment(), m_tr->handle());

@@ -428,7 +428,8 @@ void TFrm_Kesif::lc_cari_sarfChange()
     db::DataSet* lines = dm->Tbl_Kesif_Satir;
     if (!lines->isOpen())
         return;
-    lineediting::setOnEveryLine(lines, kSarfId, header->value(kSarfId));
+    lineediting::setOnEveryLine(lines, QStringLiteral("KESIF_STOK"), QStringLiteral("KESIF_ID"),
+                                header->value(QStringLiteral("ID")), kSarfId, header->value(kSarfId));
 }
 
 void TFrm_Kesif::bt_urun_ekleClick()

@@ -9,6 +9,7 @@
 #include "ui/windowframe.h"
 #include "winsupport/navigator.h"
 #include "winsupport/rights.h"
+#include "winsupport/lineediting.h"
 #include "winsupport/tfrm_datamodule.h"
 
 #include <QCheckBox>
@@ -252,18 +253,15 @@ void TFrm_Kesif_Stok_Sec::bt_aktarClick()
         if (!isTicked(row))
             continue;
         auto value = [&](const char* field) { return m_rows->value(row, m_rows->fieldIndex(QString::fromLatin1(field))); };
-        satir->last();
-        satir->append();
-        satir->setValue(QStringLiteral("ISLEM_ID"), islem->value(QStringLiteral("ID")));
+        QList<QPair<QString, QVariant>> values{{QStringLiteral("ISLEM_ID"), islem->value(QStringLiteral("ID"))}};
         for (const char* column : {"DEPO_ID", "GIRIS_CIKIS", "KESIF_ID"})
-            satir->setValue(QString::fromLatin1(column), islem->value(QString::fromLatin1(column)));
+            values.append({QString::fromLatin1(column), islem->value(QString::fromLatin1(column))});
+        values.append({QStringLiteral("STOK_ID"), value("STOK_ID")});
+        values.append({QStringLiteral("MIKTAR"), value(m_mode == 1 ? "KALAN" : "GIDEN")});
+        values.append({QStringLiteral("SARF_ID"), value("SARF_ID2")});
+        // One insert per line, read back alone.
+        lineediting::startLine(satir, values);
         satir->post();
-        satir->edit();
-        satir->setValue(QStringLiteral("STOK_ID"), value("STOK_ID"));
-        satir->setValue(QStringLiteral("MIKTAR"), value(m_mode == 1 ? "KALAN" : "GIDEN"));
-        satir->setValue(QStringLiteral("SARF_ID"), value("SARF_ID2"));
-        satir->post();
-        satir->refreshRow();
     }
     // 5. The voucher window; the picker closes after it.
     m_context.navigator->showNewVoucher(this);

@@ -1,6 +1,7 @@
 #include "masterdata/tfrm_stok_sec.h"
 
 #include "winsupport/rights.h"
+#include "winsupport/lineediting.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "core/decimal.h"
 #include "db/dataset.h"
@@ -276,52 +277,31 @@ void TFrm_Stok_Sec::bt_secClick()
 void TFrm_Stok_Sec::pickVoucherLine()
 {
     TFrm_DataModule* dm = m_context.dm;
-    db::DataSet* islem = dm->Tbl_Islem;
     db::DataSet* satir = dm->Tbl_Islem_Satir;
     const Decimal miktar = numberOf(m_miktar);
     const Decimal tutar = numberOf(m_tutar);
 
-    // A new line under the header, with its warehouse, place and direction.
-    satir->last();
-    satir->append();
-    satir->setValue(QStringLiteral("ISLEM_ID"), islem->value(QStringLiteral("ID")));
-    for (const char* column : {"DEPO_ID", "SARF_ID", "GIRIS_CIKIS"})
-        satir->setValue(QString::fromLatin1(column), islem->value(QString::fromLatin1(column)));
-    satir->post();
-    satir->edit();
-
-    // The stock, the quantity and the unit price.
-    satir->setValue(QStringLiteral("STOK_ID"), panel()->focusedId());
+    // A new line under the header, with its warehouse, place and direction,
+    // the stock, the quantity and the unit price.
+    lineediting::startVoucherLine(*dm, panel()->focusedId());
     satir->setValue(QStringLiteral("MIKTAR"), QVariant::fromValue(miktar));
-    const qint64 direction = islem->field(QStringLiteral("GIRIS_CIKIS")).asInt(0);
-    if (direction == 1)
-        satir->setValue(QStringLiteral("FIYAT"), Tbl_Stok_Liste()->value(QStringLiteral("ALIS_FIYAT")));
-    else if (direction == 2)
-        satir->setValue(QStringLiteral("FIYAT"), Tbl_Stok_Liste()->value(QStringLiteral("SATIS_FIYAT")));
     // An amount typed for the picked quantity gives the unit price.
-    if (!tutar.isZero() && !miktar.isZero())
+    if (!tutar.isZero() && !miktar.isZero()) {
         satir->setValue(QStringLiteral("FIYAT"), QVariant::fromValue(tutar.divided(miktar, 6)));
-    satir->post();
-    satir->reopen();
+        satir->post();
+    } else {
+        lineediting::storeVoucherLine(*dm, Tbl_Stok_Liste()->value(QStringLiteral("ALIS_FIYAT")),
+                                      Tbl_Stok_Liste()->value(QStringLiteral("SATIS_FIYAT")));
+    }
 }
 
 void TFrm_Stok_Sec::pickEstimateLine()
 {
     TFrm_DataModule* dm = m_context.dm;
-    db::DataSet* kesif = dm->Tbl_Kesif;
     db::DataSet* satir = dm->Tbl_Kesif_Satir;
-    const Decimal miktar = numberOf(m_miktar);
-
-    satir->last();
-    satir->append();
-    satir->setValue(QStringLiteral("KESIF_ID"), kesif->value(QStringLiteral("ID")));
-    satir->setValue(QStringLiteral("SARF_ID"), kesif->value(QStringLiteral("SARF_ID")));
-    satir->post();
-    satir->edit();
-    satir->setValue(QStringLiteral("STOK_ID"), panel()->focusedId());
-    satir->setValue(QStringLiteral("MIKTAR"), QVariant::fromValue(miktar));
-    satir->post();
-    satir->reopen();
+    lineediting::startEstimateLine(*dm, panel()->focusedId());
+    satir->setValue(QStringLiteral("MIKTAR"), QVariant::fromValue(numberOf(m_miktar)));
+    lineediting::storeEstimateLine(*dm);
 }
 
 void TFrm_Stok_Sec::bt_yeniClick()

@@ -97,38 +97,4 @@ QVariant ScanWindow::found(const char* column) const
     return m_search->value(QString::fromLatin1(column));
 }
 
-// ---- Lines ----
-
-void ScanWindow::startLine(db::DataSet* lines, const QList<QPair<QString, QVariant>>& values, const QVariant& stokId)
-{
-    lines->last();
-    lines->append();
-    for (const auto& [field, value] : values)
-        lines->setValue(field, value);
-    lines->post();
-    lines->edit();
-    lines->setValue(QStringLiteral("STOK_ID"), stokId);
-}
-
-void ScanWindow::startVoucherLine(TFrm_DataModule& dm, const QVariant& stokId)
-{
-    db::DataSet* islem = dm.Tbl_Islem;
-    QList<QPair<QString, QVariant>> values{{QStringLiteral("ISLEM_ID"), islem->value(QStringLiteral("ID"))}};
-    for (const char* column : {"GIRIS_CIKIS", "DEPO_ID", "SARF_ID"})
-        values.append({QString::fromLatin1(column), islem->value(QString::fromLatin1(column))});
-    startLine(dm.Tbl_Islem_Satir, values, stokId);
-}
-
-void ScanWindow::storeVoucherLine(TFrm_DataModule& dm, const QVariant& alisFiyat, const QVariant& satisFiyat)
-{
-    db::DataSet* satir = dm.Tbl_Islem_Satir;
-    const qint64 direction = dm.Tbl_Islem->field(QStringLiteral("GIRIS_CIKIS")).asInt(0);
-    if (direction == 1)
-        satir->setValue(QStringLiteral("FIYAT"), alisFiyat);
-    else if (direction == 2)
-        satir->setValue(QStringLiteral("FIYAT"), satisFiyat);
-    satir->post();
-    satir->reopen();
-}
-
 } // namespace kesif

@@ -33,17 +33,6 @@ public:
     virtual void bt_okutClick() = 0;
     void bt_kapatClick();
 
-    // Starts a new line at the end of lines: the given values are stored at
-    // once (the line gets its key and what the database computes), then the
-    // line is edited again and takes the stock.
-    static void startLine(db::DataSet* lines, const QList<QPair<QString, QVariant>>& values, const QVariant& stokId);
-    // The same for a line of the current voucher: its key and its direction,
-    // warehouse and consumption place come from the voucher.
-    static void startVoucherLine(TFrm_DataModule& dm, const QVariant& stokId);
-    // Prices the voucher's current line by the voucher's direction (purchase
-    // price on entry, sale price on exit), stores it and reads the lines again.
-    static void storeVoucherLine(TFrm_DataModule& dm, const QVariant& alisFiyat, const QVariant& satisFiyat);
-
 protected:
     ScanWindow(AppContext& context, db::Transaction* searchTransaction, QWidget* parent);
 

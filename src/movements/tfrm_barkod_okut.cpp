@@ -1,6 +1,7 @@
 #include "movements/tfrm_barkod_okut.h"
 
 #include "winsupport/appcontext.h"
+#include "winsupport/lineediting.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "core/decimal.h"
 #include "db/dataset.h"
@@ -63,24 +64,19 @@ void TFrm_Barkod_Okut::addLine(const QVariant& stokId, const Decimal& miktar, co
     }
     if (!m_dm.Tbl_Islem_Satir->isOpen())
         m_dm.Tbl_Islem_Satir->open();
-    startVoucherLine(m_dm, stokId);
+    lineediting::startVoucherLine(m_dm, stokId);
     m_dm.Tbl_Islem_Satir->setValue(QStringLiteral("MIKTAR"), QVariant::fromValue(miktar));
-    storeVoucherLine(m_dm, alisFiyat, satisFiyat);
+    lineediting::storeVoucherLine(m_dm, alisFiyat, satisFiyat);
 }
 
 void TFrm_Barkod_Okut::addEstimateLine(const QVariant& stokId, const Decimal& miktar)
 {
-    db::DataSet* kesif = m_dm.Tbl_Kesif;
     db::DataSet* satir = m_dm.Tbl_Kesif_Satir;
     if (!satir->isOpen())
         satir->open();
-    startLine(satir,
-              {{QStringLiteral("KESIF_ID"), kesif->value(QStringLiteral("ID"))},
-               {QStringLiteral("SARF_ID"), kesif->value(QStringLiteral("SARF_ID"))}},
-              stokId);
+    lineediting::startEstimateLine(m_dm, stokId);
     satir->setValue(QStringLiteral("MIKTAR"), QVariant::fromValue(miktar));
-    satir->post();
-    satir->reopen();
+    lineediting::storeEstimateLine(m_dm);
 }
 
 } // namespace kesif

@@ -547,7 +547,9 @@ void TFrm_Islem::spreadToLines(const QString& field)
     if (!lines->isOpen())
         return;
     const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
-    lineediting::setOnEveryLine(lines, field, m_context.dm->Tbl_Islem->value(field));
+    db::DataSet* header = m_context.dm->Tbl_Islem;
+    lineediting::setOnEveryLine(lines, QStringLiteral("ISLEM_SATIR"), QStringLiteral("ISLEM_ID"),
+                                header->value(QStringLiteral("ID")), field, header->value(field));
 }
 
 void TFrm_Islem::runLineWindow(const std::function<void()>& open)

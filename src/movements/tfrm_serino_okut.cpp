@@ -1,6 +1,7 @@
 #include "movements/tfrm_serino_okut.h"
 
 #include "winsupport/appcontext.h"
+#include "winsupport/lineediting.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "db/dataset.h"
 #include "movements/tfrm_cikis_serino.h"
@@ -42,10 +43,10 @@ void TFrm_SeriNo_Okut::raiseLine(TFrm_DataModule& dm, const QVariant& stokId, co
         satir->setValue(QStringLiteral("MIKTAR"),
                         TFrm_Giris_SeriNo::wholeQuantity(satir->value(QStringLiteral("MIKTAR"))) + 1);
     } else {
-        startVoucherLine(dm, stokId);
+        lineediting::startVoucherLine(dm, stokId);
         satir->setValue(QStringLiteral("MIKTAR"), 1);
     }
-    storeVoucherLine(dm, alisFiyat, satisFiyat);
+    lineediting::storeVoucherLine(dm, alisFiyat, satisFiyat);
 }
 
 void TFrm_SeriNo_Okut::bt_okutClick()

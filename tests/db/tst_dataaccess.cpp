@@ -470,12 +470,34 @@ private slots:
         stok.next();
         QCOMPARE(barkod.rowCount(), 1);
         QCOMPARE(barkod.value(QStringLiteral("BARKOD")).toString(), QStringLiteral("b1"));
-        stok.append();  // a new stock has its key already and no barcodes yet
+        // A new stock has its key already and no barcodes yet: the detail
+        // empties without asking the database (only the generator is asked).
+        const quint64 before = m_db->traffic().statements;
+        stok.append();
+        QCOMPARE(m_db->traffic().statements - before, quint64(1));
         QVERIFY(barkod.isEmpty());
         stok.cancel();
         QCOMPARE(barkod.rowCount(), 1);
         stok.first();
         QCOMPARE(barkod.rowCount(), 2);
+
+        // Barcodes of a stock being inserted are stored and read again later.
+        stok.append();
+        stok.setValue(QStringLiteral("STOK_KODU"), QStringLiteral("C"));
+        stok.post();
+        stok.edit();
+        barkod.append();
+        barkod.setValue(QStringLiteral("ID"), 4);
+        barkod.setValue(QStringLiteral("STOK_ID"), stok.value(QStringLiteral("ID")));
+        barkod.setValue(QStringLiteral("BARKOD"), QStringLiteral("c1"));
+        barkod.post();
+        stok.post();
+        QCOMPARE(barkod.rowCount(), 1);
+        stok.first();
+        QCOMPARE(barkod.rowCount(), 2);
+        stok.last();
+        QCOMPARE(barkod.rowCount(), 1);
+        QCOMPARE(barkod.value(QStringLiteral("BARKOD")).toString(), QStringLiteral("c1"));
     }
 
     void detailPostReadsBackThroughItsOwnSelect()

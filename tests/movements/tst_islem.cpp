@@ -17,6 +17,8 @@
 #include "ui/formats.h"
 #include "ui/lookupbox.h"
 
+#include <functional>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
@@ -119,6 +121,31 @@ class TestIslem : public QObject
     static QVariant lineValue(db::DataSet* lines, int row, const char* field)
     {
         return lines->value(row, lines->fieldIndex(QString::fromLatin1(field)));
+    }
+
+    // What a step asked the connection: statements run and rows fetched.
+    std::pair<quint64, quint64> trafficOf(const std::function<void()>& step)
+    {
+        const db::Database::Traffic before = dm().IBDatabase->traffic();
+        step();
+        const db::Database::Traffic after = dm().IBDatabase->traffic();
+        return {after.statements - before.statements, after.rows - before.rows};
+    }
+
+    // Reads a barcode in the window F10 opens.
+    void scan(TFrm_Islem& window, const QString& code)
+    {
+        m_shell->dialogs.onDialog([code](QDialog* d) {
+            auto* scanner = qobject_cast<TFrm_Barkod_Okut*>(d);
+            if (!scanner)
+                return int(QDialog::Rejected);
+            scanner->show();
+            QLineEdit* barkod = scanner->findChild<QLineEdit*>(QStringLiteral("ed_barkod"));
+            barkod->setText(code);
+            QTest::keyClick(barkod, Qt::Key_Return);
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(&window, Qt::Key_F10);
     }
 
     // Types into a grid cell as the editor would.
@@ -433,6 +460,55 @@ private slots:
             QCOMPARE(lineValue(lines, row, "DEPO_ID").toInt(), 1);
         window.bt_kaydetClick();
         QCOMPARE(otherRun(QStringLiteral("select count(*) from islem_satir where depo_id = 1")).toLongLong(), 2);
+    }
+
+    // A picked or scanned line is written and read back alone: adding it
+    // asks the database the same on a voucher of 2 lines and of 500.
+    void addingALineCostsTheSameOnALongVoucher()
+    {
+        const qint64 stock = addStock(QStringLiteral("VİDA"));
+        m_shell->companyExec(QStringLiteral("update stok set barkod = '8690000000001' where id = :s"),
+                             {{QStringLiteral("s"), stock}});
+        startHeader(1);
+        TFrm_Islem window(m_shell->context);
+        window.show();
+        db::DataSet* lines = dm().Tbl_Islem_Satir;
+        const auto pickOne = [&] { pick(window, QStringLiteral("VİDA"), QStringLiteral("2")); };
+        const auto scanOne = [&] { scan(window, QStringLiteral("8690000000001")); };
+        pickOne();
+        scanOne();
+        const auto shortPick = trafficOf(pickOne);
+        const auto shortScan = trafficOf(scanOne);
+        QCOMPARE(lines->rowCount(), 4);
+
+        db::Query::exec(dm().IBDatabase, dm().Tr_Edit,
+                        QStringLiteral("insert into islem_satir (id, islem_id, stok_id, giris_cikis, miktar) "
+                                       "select first 496 gen_id(gen_islem_satir_id, 1), :h, :s, 1, 1 "
+                                       "from rdb$types a cross join rdb$types b"),
+                        {{QStringLiteral("h"), dm().Tbl_Islem->value(QStringLiteral("ID"))},
+                         {QStringLiteral("s"), stock}});
+        lines->reopen();
+        lines->fetchAll();
+        QCOMPARE(lines->rowCount(), 500);
+        // The serial lists follow the line the re-read left current, once.
+        pickOne();
+        const auto longPick = trafficOf(pickOne);
+        const auto longScan = trafficOf(scanOne);
+        QCOMPARE(longPick, shortPick);
+        QCOMPARE(longScan, shortScan);
+        QVERIFY2(shortPick.second < 20, qPrintable(QString::number(shortPick.second)));
+
+        QCOMPARE(lines->rowCount(), 503);
+        QCOMPARE(lines->state(), db::DataSet::State::Browse);
+        QCOMPARE(lines->currentRow(), 502);
+        QCOMPARE(lineValue(lines, 501, "MIKTAR").value<Decimal>(), Decimal::fromInt(2));
+        QCOMPARE(lineValue(lines, 501, "STOK_KODU").toString(), QStringLiteral("VİDA"));
+        QCOMPARE(lineValue(lines, 502, "FIYAT").value<Decimal>(), Decimal(75, 1));
+        QCOMPARE(lineValue(lines, 502, "GIRIS").value<Decimal>(), Decimal::fromInt(1));
+        QCOMPARE(window.grid()->footerText(0), QStringLiteral("Satır: 503"));
+        window.bt_kaydetClick();
+        QCOMPARE(otherRun(QStringLiteral("select count(*) from islem_satir")).toLongLong(), 503);
+        QCOMPARE(otherRun(QStringLiteral("select sum(giris) from islem_satir")).value<Decimal>(), Decimal::fromInt(507));
     }
 
     void viewModeWritesNothing()
