@@ -10,7 +10,9 @@
 #include "app/tfrm_hakkinda.h"
 #include "app/tfrm_kullanici.h"
 #include "app/tfrm_tanimlar.h"
+#include "db/database.h"
 #include "db/dataset.h"
+#include "db/transaction.h"
 #include "masterdata/groupwindows.h"
 #include "masterdata/lookupwindows.h"
 #include "masterdata/tfrm_cari_liste.h"
@@ -33,6 +35,7 @@
 #include "reports/tfrm_datamodule_rapor.h"
 #include "reports/tfrm_envanter.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -44,6 +47,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -116,13 +120,17 @@ TFrm_Ana_Form::TFrm_Ana_Form(AppContext& context, QWidget* parent)
     m_pages->addTab(buildNeedsPage(), QStringLiteral("İhtiyaç Olan Stoklar"));
     setCentralWidget(m_pages);
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
-        ui::runCommand(this, [this, index] {
-            if (index == 1)
-                showNeedsPage();
-            else
-                Tbl_StokListe()->close();  // read again the next time the page is shown
-        });
+        // The needed stocks are kept between visits: read the first time the
+        // page shows, and again when what they count has changed since.
+        if (index == 1 && needsOutOfDate())
+            ui::runCommand(this, [this] { showNeedsPage(); });
     });
+    // What the needed stocks count changes with a saved voucher, a stored
+    // stock card, a renamed warehouse or group, and another company.
+    TFrm_DataModule* dm = m_context.dm;
+    for (db::Transaction* tr : {dm->Tr_Edit, dm->Tr_Edit1, dm->Tr_Tanim})
+        connect(tr, &db::Transaction::committed, this, [this] { m_needsChanged = true; });
+    connect(dm->IBDatabase, &db::Database::opened, this, [this] { m_needsChanged = true; });
 
     // The status bar: product, spacer, company, user, two empty panels.
     auto* product = new QLabel(QStringLiteral("ORKAM Yazılım - Keşif Stok Yönetim"), this);
@@ -437,6 +445,8 @@ void TFrm_Ana_Form::newVoucher(int direction)
     TFrm_Islem::openMode = TFrm_Islem::OpenMode::New;
     TFrm_Islem window(m_context, this);
     ui::Dialogs::exec(&window);
+    // A saved voucher changes the needed stocks on show.
+    rereadChangedNeeds();
 }
 
 void TFrm_Ana_Form::bt_ayarlarClick()
@@ -515,8 +525,35 @@ void TFrm_Ana_Form::selectNeedTab(NeedTab tab)
     m_needTabs->setCurrentIndex(int(tab));
 }
 
+bool TFrm_Ana_Form::needsOutOfDate() const
+{
+    return m_needsChanged || !Tbl_StokListe()->isOpen();
+}
+
+void TFrm_Ana_Form::rereadChangedNeeds()
+{
+    if (m_needsChanged && m_pages->currentIndex() == 1)
+        readNeeds(m_needTab);
+}
+
+void TFrm_Ana_Form::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Back from a window that saved something while the page shows: the
+    // page is read again once nothing modal is left over it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_needsChanged
+        && m_pages->currentIndex() == 1) {
+        QTimer::singleShot(0, this, [this] {
+            if (isActiveWindow() && !QApplication::activeModalWidget() && !Tbl_StokListe()->isRunning())
+                ui::runCommand(this, [this] { rereadChangedNeeds(); });
+        });
+    }
+}
+
 void TFrm_Ana_Form::readNeeds(NeedTab tab)
 {
+    // Read (or tried) now: a failed or cancelled read waits for the user to ask again.
+    m_needsChanged = false;
     // Only the chosen level's column is shown, whatever the chooser says.
     ui::DataGrid* grid = m_needs->grid();
     grid->setColumnVisible(grid->columnIndex(QStringLiteral("MAKSIMUM")), tab == NeedTab::Maksimum);

@@ -57,6 +57,7 @@ public:
     void bt_excelClick();
     void bt_kolonClick();
 
+    // Reads the needed stocks from the maximum tab, as when the page first shows.
     void showNeedsPage();
     void selectNeedTab(NeedTab tab);
     db::DataSet* Tbl_StokListe() const;
@@ -68,6 +69,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -79,6 +81,10 @@ private:
     QWidget* buildNeedsPage();
     QMenu* buildDefinitionsMenu(QWidget* parent);
     void readNeeds(NeedTab tab);
+    // Never read yet, closed with the connection, or changed since the last read.
+    bool needsOutOfDate() const;
+    // Reads the page again, on the tab chosen, when it shows and has changed.
+    void rereadChangedNeeds();
 
     AppContext& m_context;
     std::unique_ptr<CapsLockSwitch> m_capsLock;
@@ -86,6 +92,8 @@ private:
     QTabBar* m_needTabs = nullptr;
     ListPanel* m_needs = nullptr;
     NeedTab m_needTab = NeedTab::Maksimum;
+    // Something the needed stocks count was saved since they were read.
+    bool m_needsChanged = true;
     QLabel* m_companyPanel = nullptr;
     QLabel* m_userPanel = nullptr;
     bool m_shown = false;

@@ -166,6 +166,36 @@ bool Database::isAlive()
     return true;
 }
 
+bool Database::cancelOperation()
+{
+    // Read once: the window thread may drop the attachment only after the
+    // worker it cancels has ended, so the pointer stays valid for the call.
+    IAttachment* attachment = m_attachment;
+    if (!attachment)
+        return false;
+    StatusGuard status;
+    try {
+        attachment->cancelOperation(status.get(), fb_cancel_raise);
+    } catch (const FbException&) {
+        // Nothing running (isc_nothing_to_cancel) or a connection that is gone:
+        // either way there is no statement left to stop.
+        return false;
+    }
+    return true;
+}
+
+void Database::dropPendingCancel()
+{
+    if (!m_attachment)
+        return;
+    StatusGuard status;
+    try {
+        m_attachment->ping(status.get());
+    } catch (const FbException&) {
+        // The cancel itself, or a connection that is gone: the next command finds out.
+    }
+}
+
 void Database::addDataSet(DataSet* ds)
 {
     m_dataSets.removeAll(nullptr);

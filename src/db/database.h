@@ -62,6 +62,16 @@ public:
 
     Firebird::IAttachment* attachment() const;
 
+    // Asks the engine to stop the statement running on this attachment in
+    // another thread; that statement then fails with a DbError of the
+    // Cancelled category. Meant for the window thread while a worker waits in
+    // the engine; safe from any thread. False when nothing was cancelled (the
+    // attachment is closed, or no statement was running).
+    bool cancelOperation();
+    // A cancel that came too late, after the statement had ended, waits for
+    // the next call on the attachment; this takes it, so that call does not
+    // fail. Never throws.
+    void dropPendingCancel();
     // What the connection has been asked so far: statements run (each
     // execute or cursor opened) and rows fetched. For finding out how much a
     // step of a window reads; nothing depends on them.

@@ -6,7 +6,10 @@
 #include "db/transaction.h"
 
 #include <QDate>
+#include <QScopedValueRollback>
 #include <QTime>
+
+#include <optional>
 
 namespace kesif::db {
 
@@ -420,55 +423,34 @@ void DataSet::open()
 {
     if (isOpen())
         return;
-    emit aboutToReset();
-    m_rows.clear();
-    m_current = -1;
+    requireIdle();
     if (m_inMemory) {
+        emit aboutToReset();
+        m_rows.clear();
+        m_current = -1;
         m_allFetched = true;
         setState(State::Browse);
         emit reset();
         return;
     }
+    // The statement runs before views hear of anything: they keep painting
+    // what they have while it runs.
+    FirstRows first;
     try {
-        if (!m_select)
-            m_select = std::make_unique<Query>(m_db, m_tr, orderedSql(m_orderField, m_orderDescending));
-        m_select->clearBindings();
-        m_select->bindUsed(m_params);
-        if (m_master) {
-            m_lastMasterValues = masterValues();
-            for (int i = 0; i < m_masterParams.size(); ++i)
-                m_select->bind(m_masterParams[i], m_lastMasterValues[i]);
-        }
-        m_fields = m_select->fields();
-        if (m_orderField.isEmpty()) {
-            m_plainFields = m_fields;
-        } else if (m_plainFields.size() == m_fields.size()) {
-            for (int i = 0; i < m_fields.size(); ++i) {
-                m_fields[i].relation = m_plainFields[i].relation;
-                m_fields[i].origin = m_plainFields[i].origin;
-            }
-        }
-        m_fieldIndex.clear();
-        for (int i = 0; i < m_fields.size(); ++i) {
-            if (!m_fieldIndex.contains(m_fields[i].name))
-                m_fieldIndex.insert(m_fields[i].name, i);
-        }
-        m_select->open();
+        first = readFirstRows();
     } catch (...) {
-        // Views heard aboutToReset: they hear the (empty) reset too.
+        // Views hear of the (empty) reset all the same.
+        emit aboutToReset();
+        m_rows.clear();
+        m_current = -1;
         m_fields.clear();
         m_fieldIndex.clear();
         m_allFetched = true;
         emit reset();
         throw;
     }
-    m_allFetched = false;
-    m_state = State::Browse;
-    // The first batch only: a list over a million rows opens at once.
-    QSignalBlocker blocker(this);
-    fetchMore(m_fetchBatch);
-    blocker.unblock();
-    m_current = m_rows.isEmpty() ? -1 : 0;
+    emit aboutToReset();
+    takeFirstRows(std::move(first));
     emit stateChanged(m_state);
     emit reset();
     emit currentRowChanged(m_current);
@@ -478,6 +460,7 @@ void DataSet::close()
 {
     if (!isOpen())
         return;
+    requireIdle();
     emit aboutToReset();
     if (m_select)
         m_select->close();
@@ -493,19 +476,46 @@ void DataSet::close()
 
 void DataSet::reopen()
 {
+    requireIdle();
     if (isEditing())
         post();
     const QVariant key = hasField(m_keyField) && m_current >= 0 ? value(m_keyField) : QVariant();
     const int row = m_current;
     const State before = m_state;
+    // The new rows are read while the old ones stay on show (their cursor
+    // goes now: nothing more is fetched for them).
+    std::optional<FirstRows> first;
+    if (!m_inMemory) {
+        m_allFetched = true;
+        try {
+            first = readFirstRows();
+        } catch (...) {
+            emit aboutToReset();
+            {
+                const QSignalBlocker blocker(this);
+                close();
+                m_fields.clear();
+                m_fieldIndex.clear();
+            }
+            emit reset();
+            if (m_state != before)
+                emit stateChanged(m_state);
+            emit currentRowChanged(m_current);
+            throw;
+        }
+    }
     // One reset for views: announced before the rows go, ended when the new
     // rows are there and the current row is found again. What happens in
     // between (closing, opening, fetching up to the row) is not told piecemeal.
     emit aboutToReset();
     try {
         const QSignalBlocker blocker(this);
-        close();
-        open();
+        if (first) {
+            takeFirstRows(std::move(*first));
+        } else {
+            close();
+            open();
+        }
         if (!key.isNull())
             locate(m_keyField, key);
         else if (row >= 0 && row < m_rows.size())
@@ -523,9 +533,78 @@ void DataSet::reopen()
     emit currentRowChanged(m_current);
 }
 
+DataSet::FirstRows DataSet::readFirstRows()
+{
+    if (!m_select)
+        m_select = std::make_unique<Query>(m_db, m_tr, orderedSql(m_orderField, m_orderDescending));
+    m_select->close();
+    m_select->clearBindings();
+    m_select->bindUsed(m_params);
+    if (m_master) {
+        m_lastMasterValues = masterValues();
+        for (int i = 0; i < m_masterParams.size(); ++i)
+            m_select->bind(m_masterParams[i], m_lastMasterValues[i]);
+    }
+    // The first batch only: a list over a million rows opens at once. The
+    // work touches the statement and its own result, nothing views read.
+    FirstRows first;
+    const auto work = [&first, select = m_select.get(), batch = m_fetchBatch] {
+        first.fields = select->fields();
+        select->open();
+        first.rows.reserve(batch);
+        while (first.rows.size() < batch) {
+            if (!select->next()) {
+                first.allFetched = true;
+                break;
+            }
+            first.rows << select->row();
+        }
+    };
+    if (!m_runner) {
+        work();
+        return first;
+    }
+    const QScopedValueRollback<bool> running(m_running, true);
+    m_runner(work);
+    return first;
+}
+
+void DataSet::takeFirstRows(FirstRows&& first)
+{
+    m_fields = std::move(first.fields);
+    // An ordered select reads the plain one's columns through a derived
+    // table: they keep the table and column they come from.
+    if (m_orderField.isEmpty()) {
+        m_plainFields = m_fields;
+    } else if (m_plainFields.size() == m_fields.size()) {
+        for (int i = 0; i < m_fields.size(); ++i) {
+            m_fields[i].relation = m_plainFields[i].relation;
+            m_fields[i].origin = m_plainFields[i].origin;
+        }
+    }
+    m_fieldIndex.clear();
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (!m_fieldIndex.contains(m_fields[i].name))
+            m_fieldIndex.insert(m_fields[i].name, i);
+    }
+    m_rows = std::move(first.rows);
+    m_allFetched = first.allFetched;
+    m_editRow.clear();
+    m_oldRow.clear();
+    m_state = State::Browse;
+    m_current = m_rows.isEmpty() ? -1 : 0;
+}
+
+void DataSet::requireIdle() const
+{
+    if (m_running)
+        throw DbError::usage(QStringLiteral("Dataset is busy"));
+}
+
 void DataSet::fetchMore(int rows)
 {
-    if (m_allFetched || !m_select)
+    // While the statement runs, views paint what they have.
+    if (m_allFetched || !m_select || m_running)
         return;
     if (rows < 0)
         rows = m_fetchBatch;
@@ -646,7 +725,7 @@ void DataSet::setOrder(const QString& field, bool descending)
 
 void DataSet::fetchAll()
 {
-    while (!m_allFetched)
+    while (!m_allFetched && !m_running)
         fetchMore(10000);
 }
 

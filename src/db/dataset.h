@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -121,6 +122,20 @@ public:
     bool mayModify() const { return m_mayModify; }
     void setFetchBatch(int rows) { m_fetchBatch = rows > 0 ? rows : 1; }
 
+    // Runs a piece of work that blocks and returns when it has ended,
+    // rethrowing what it threw: on a worker thread, for a window that stays
+    // painted meanwhile.
+    using BlockingRunner = std::function<void(const std::function<void()>& work)>;
+    // open() and reopen() hand the statement's run (preparing it, opening the
+    // cursor, fetching the first batch) to the runner; the rows it read are
+    // swapped in, and views told, on the calling thread afterwards. While it
+    // runs the dataset keeps the rows it had (closed, or those of before a
+    // reopen) and fetches no more; open, close and reopen are refused.
+    // Without a runner the statement runs on the calling thread.
+    void setBlockingRunner(BlockingRunner runner) { m_runner = std::move(runner); }
+    // The runner is running the statement.
+    bool isRunning() const { return m_running; }
+
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const { return m_params.value(name.toUpper()); }
 
@@ -223,6 +238,18 @@ protected:
 
 private:
     using Row = QVector<QVariant>;
+    // What the select gives when it is run: its columns and its first batch.
+    struct FirstRows
+    {
+        QVector<FieldInfo> fields;
+        QVector<Row> rows;
+        bool allFetched = false;
+    };
+    // Binds the select and runs it through the runner; touches no row.
+    FirstRows readFirstRows();
+    // The rows read become the dataset's, in browse on the first row; no signal.
+    void takeFirstRows(FirstRows&& first);
+    void requireIdle() const;
     void requireOpen() const;
     void requireModify() const;
     void startRow(int position);
@@ -282,6 +309,8 @@ private:
     State m_state = State::Inactive;
     Row m_editRow;   // values being edited
     Row m_oldRow;    // the row as it was read (for :OLD_ values and cancel)
+    BlockingRunner m_runner;
+    bool m_running = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(DataSet::LocateOptions)

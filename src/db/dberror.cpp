@@ -22,6 +22,7 @@ const UsageText usageTexts[] = {
     {"Unknown field", "Pencere, veritabanında olmayan bir alanı kullanmak istedi."},
     {"Unknown table", "Pencere, veritabanında olmayan bir tabloyu kullanmak istedi."},
     {"Dataset is not open", "Kayıtlar açık değil; pencereyi kapatıp yeniden açın."},
+    {"Dataset is busy", "Liste okunuyor; okuma bitince yeniden deneyin."},
     {"Dataset is view-only", "Bu pencerede kayıtlar yalnızca görüntülenir, değiştirilemez."},
     {"No current row", "Seçili bir kayıt yok. Önce listeden bir kayıt seçin."},
     {"Dataset has no statement to store", "Bu listedeki kayıtlar buradan saklanamaz."},
@@ -50,6 +51,8 @@ DbError::Category DbError::categoryOf(const QVector<long>& codes, int sqlCode)
     // Several of these travel together: a nowait conflict reports the lock
     // conflict, a deadlock and the update conflict at once; truncation and
     // transliteration both come under the general arithmetic exception.
+    if (has(isc_cancelled))
+        return Category::Cancelled;
     if (has(isc_lock_conflict) || has(isc_update_conflict))
         return Category::LockConflict;
     if (has(isc_deadlock))
@@ -132,6 +135,8 @@ QString DbError::userMessage() const
                 return QString::fromUtf8(t.turkish);
         }
         break;
+    case Category::Cancelled:
+        return QStringLiteral("Sorgu iptal edildi.");
     case Category::UpdateConflict:
         break;  // raised with its Turkish text
     case Category::Other:

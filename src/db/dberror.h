@@ -30,6 +30,7 @@ public:
         Login,           // wrong database user name or password
         Usage,           // the program used the data-access layer the wrong way
         UpdateConflict,  // the row changed since it was read (another user saved it first)
+        Cancelled,       // the user stopped the statement while it ran
         Other
     };
 
@@ -62,6 +63,9 @@ public:
     // The server went away, the network broke or the database was shut down:
     // the attachment is dead and every further call on it fails the same way.
     bool isConnectionLost() const { return m_category == Category::ConnectionLost; }
+
+    // The statement was stopped on the user's request: nothing to report.
+    bool isCancelled() const { return m_category == Category::Cancelled; }
 
     // The category the engine's codes stand for.
     static Category categoryOf(const QVector<long>& gdsCodes, int sqlCode);

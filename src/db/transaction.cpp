@@ -76,6 +76,7 @@ void Transaction::commit()
         return;
     emit aboutToEnd();
     endCall(m_handle, true, [](ITransaction* h, ThrowStatusWrapper* s) { h->commit(s); });
+    emit committed();
 }
 
 void Transaction::rollback()
@@ -92,6 +93,7 @@ void Transaction::commitRetaining()
         return;
     endCall(m_handle, false, [](ITransaction* h, ThrowStatusWrapper* s) { h->commitRetaining(s); });
     emit retained();
+    emit committed();
 }
 
 void Transaction::rollbackRetaining()

@@ -41,6 +41,9 @@ signals:
     // close with it, so datasets read what they still need now.
     void aboutToEnd();
     void retained();
+    // After commit() or commitRetaining() stored the work: for windows that
+    // show what others change.
+    void committed();
 
 private:
     QPointer<Database> m_db;

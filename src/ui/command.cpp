@@ -29,6 +29,9 @@ void setConnectionLostHandler(ConnectionLostHandler handler)
 
 void showDbError(QWidget* parent, const db::DbError& error)
 {
+    // The user stopped the statement: nothing went wrong.
+    if (error.isCancelled())
+        return;
     if (error.isConnectionLost() && connectionLostHandler()) {
         // A copy: the handler may replace itself while it runs.
         const ConnectionLostHandler handler = connectionLostHandler();
@@ -48,6 +51,9 @@ bool runCommand(QWidget* window, const std::function<void()>& handler)
         handler();
         return true;
     } catch (const db::DbError& error) {
+        // A statement the user stopped ends the command quietly.
+        if (error.isCancelled())
+            return false;
         if (error.isConnectionLost() && connectionLostHandler()) {
             try {
                 showDbError(guard ? guard->window() : nullptr, error);

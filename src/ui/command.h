@@ -19,7 +19,8 @@ namespace kesif::ui {
 
 // The general error box for a database error: the Turkish text saying what to
 // do, the engine's own text under "Ayrıntılar". An error saying the connection
-// is gone goes to the connection-lost handler instead, when one is set.
+// is gone goes to the connection-lost handler instead, when one is set. A
+// statement the user cancelled shows nothing.
 void showDbError(QWidget* parent, const db::DbError& error);
 
 // What becomes of an error saying that the connection to the database is gone
@@ -32,7 +33,8 @@ void setConnectionLostHandler(ConnectionLostHandler handler);
 // One command of a window: runs handler and, when it throws, ends the command
 // there and shows the general error box over window: a database error in
 // Turkish with the engine's text under "Ayrıntılar", any other with its own text;
-// a lost connection goes to the connection-lost handler.
+// a lost connection goes to the connection-lost handler; a statement the user
+// cancelled (the busy window's "İptal") ends the command without a box.
 // The window stays open and usable. No exception ever leaves this function, so
 // none crosses Qt's signal and slot frames. True when the handler finished.
 bool runCommand(QWidget* window, const std::function<void()>& handler);

@@ -2,6 +2,7 @@
 
 #include "db/dataset.h"
 #include "db/memtable.h"
+#include "ui/busywindow.h"
 #include "ui/command.h"
 #include "ui/dialogs.h"
 #include "ui/datagrid.h"
@@ -28,6 +29,11 @@ ListPanel::ListPanel(AppContext& context, QWidget* parent)
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_list->setMayModify(false);
+    // The list's statement runs off the window thread, with the busy window
+    // and its "İptal" when it takes long.
+    m_list->setBlockingRunner([this](const std::function<void()>& work) {
+        ui::runWithBusyWindow(this, m_list->database(), work);
+    });
     m_grid->setReadOnly(true);
     m_grid->setHorizontalLinesOnly(true);
     m_layout->addWidget(m_grid, 1);

@@ -39,6 +39,11 @@ struct SelectStatement
 // the list closes, neither while Shift is held), the column chooser over the
 // grid and "Excel'e Aktar". ListWindow puts one in a window; a page of a
 // window may hold one directly.
+//
+// The list's statement (a query, a re-read) runs off the window thread; when
+// it takes long the busy window shows, and its "İptal" stops the statement,
+// ending the command without an error box and leaving the list empty (see
+// ui::runWithBusyWindow).
 class ListPanel : public QWidget
 {
     Q_OBJECT

@@ -193,9 +193,80 @@ private slots:
         QVERIFY(!grid->isColumnVisible(grid->columnIndex(QStringLiteral("MAKSIMUM"))));
         QVERIFY(grid->isColumnVisible(grid->columnIndex(QStringLiteral("MINIMUM"))));
 
-        // Leaving the page closes the list; it is read again when the page is shown.
+        // Leaving the page keeps the list, on the tab chosen.
         window.pages()->setCurrentIndex(0);
-        QVERIFY(!window.Tbl_StokListe()->isOpen());
+        QVERIFY(window.Tbl_StokListe()->isOpen());
+        window.pages()->setCurrentIndex(1);
+        QVERIFY(!grid->isColumnVisible(grid->columnIndex(QStringLiteral("MAKSIMUM"))));
+    }
+
+    void neededStocksAreReadAgainWhenAVoucherIsSaved()
+    {
+        loginAs({QStringLiteral("ali"), QStringLiteral("x")});
+        stocks();
+        m_shell->companyExec(QStringLiteral("update tanimlar set depo_id = 1"));
+        TFrm_Ana_Form window(m_shell->context);
+        window.show();
+        db::DataSet* list = window.Tbl_StokListe();
+        int reads = 0;
+        connect(list, &db::DataSet::reset, this, [&] {
+            if (list->isOpen())
+                ++reads;
+        });
+        // The voucher window takes an entry of a stock and is saved.
+        TFrm_DataModule& dm = m_shell->dm;
+        const auto saveEntry = [&](qint64 stock, int quantity) {
+            m_shell->dialogs.onDialog([&dm, stock, quantity](QDialog* voucher) {
+                voucher->show();
+                db::Query::exec(dm.IBDatabase, dm.Tr_Edit,
+                                QStringLiteral("insert into islem_satir (id, islem_id, stok_id, giris_cikis, miktar, depo_id) "
+                                               "values (gen_id(gen_islem_satir_id, 1), :islem, :stok, 1, :miktar, 1)"),
+                                {{QStringLiteral("islem"), dm.Tbl_Islem->value(QStringLiteral("ID"))},
+                                 {QStringLiteral("stok"), stock},
+                                 {QStringLiteral("miktar"), quantity}});
+                clickButton(voucher, "bt_kaydet");
+                return voucher->result();
+            });
+        };
+        const auto onHand = [&](const char* code) {
+            for (int row = 0; row < list->rowCount(); ++row) {
+                if (cell(list, row, "STOK_KODU").toString() == QLatin1String(code))
+                    return cell(list, row, "MEVCUT").value<Decimal>();
+            }
+            return Decimal();
+        };
+
+        // Shown twice, read once.
+        window.pages()->setCurrentIndex(1);
+        QCOMPARE(reads, 1);
+        window.pages()->setCurrentIndex(0);
+        window.pages()->setCurrentIndex(1);
+        QCOMPARE(reads, 1);
+        QCOMPARE(onHand("A"), Decimal(0, 0));
+
+        // Saved from the page's own button: read again as the voucher closes.
+        saveEntry(1, 4);
+        clickButton(&window, "bt_urun_giris");
+        QCOMPARE(m_shell->dialogs.dialogCount, 1);
+        QCOMPARE(reads, 2);
+        QCOMPARE(onHand("A"), Decimal(4, 0));
+
+        // Saved while another page shows: read when the page shows again.
+        window.pages()->setCurrentIndex(0);
+        saveEntry(2, 3);
+        window.newVoucher(1);
+        QCOMPARE(reads, 2);
+        window.pages()->setCurrentIndex(1);
+        QCOMPARE(reads, 3);
+        QCOMPARE(onHand("B"), Decimal(3, 0));
+
+        // A voucher left unsaved changes nothing; choosing a tab reads anew.
+        m_shell->dialogs.onDialog([](QDialog*) { return int(QDialog::Rejected); });
+        window.newVoucher(1);
+        QCOMPARE(reads, 3);
+        window.selectNeedTab(TFrm_Ana_Form::NeedTab::Minimum);
+        QCOMPARE(reads, 4);
+        QCOMPARE(m_shell->dialogs.count(), 0);
     }
 
     void neededStocksInTwoWarehouses()

@@ -11,10 +11,13 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 using namespace kesif;
 using namespace kesif::db;
@@ -565,6 +568,86 @@ private slots:
         QCOMPARE(ds->rowCount(), 11);
         QCOMPARE(ds->value(QStringLiteral("ID")).toLongLong(), 7);
         QCOMPARE(ds->currentRow(), 7);
+    }
+
+    void runnerRunsTheStatementBeforeViewsHear()
+    {
+        Query::exec(m_db.get(), m_tr.get(), QStringLiteral(
+            "execute block as declare i int = 1; begin while (i <= 10) do begin "
+            "insert into birim (id, birim) values (:i, 'B' || :i); i = i + 1; end end"));
+        auto ds = birimSet();
+        ds->open();
+        Query::exec(m_db.get(), m_tr.get(), QStringLiteral("insert into birim (id, birim) values (11, 'B11')"));
+        QSignalSpy aboutToReset(ds.get(), &DataSet::aboutToReset);
+        QSignalSpy inserted(ds.get(), &DataSet::rowsInserted);
+        int rowsWhileRunning = -1;
+        bool refused = false;
+        ds->setBlockingRunner([&](const std::function<void()>& work) {
+            // Views still see the old rows and have heard of nothing.
+            QVERIFY(ds->isRunning());
+            QCOMPARE(aboutToReset.count(), 0);
+            ds->fetchMore();
+            rowsWhileRunning = ds->rowCount();
+            try {
+                ds->close();
+            } catch (const DbError& e) {
+                refused = e.category() == DbError::Category::Usage;
+            }
+            // The statement runs on a thread of its own.
+            std::thread worker(work);
+            worker.join();
+        });
+        ds->reopen();
+        QCOMPARE(rowsWhileRunning, 10);
+        QVERIFY(refused);
+        QVERIFY(!ds->isRunning());
+        QCOMPARE(aboutToReset.count(), 1);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(ds->rowCount(), 11);
+    }
+
+    void cancelStopsARunningStatement()
+    {
+        DataSet ds(m_db.get(), m_tr.get());
+        ds.setMayModify(false);
+        ds.setSelectSql(QStringLiteral("execute block returns (n bigint) as declare i bigint = 0; begin "
+                                       "while (i < 5000000000) do i = i + 1; n = i; suspend; end"));
+        ds.setBlockingRunner([this](const std::function<void()>& work) {
+            std::exception_ptr error;
+            std::atomic<bool> done{false};
+            std::thread worker([&] {
+                try {
+                    work();
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                done = true;
+            });
+            // Until the statement is in the engine there is nothing to cancel.
+            while (!done && !m_db->cancelOperation())
+                QThread::msleep(10);
+            worker.join();
+            if (error)
+                std::rethrow_exception(error);
+        });
+        try {
+            ds.open();
+            QFAIL("the statement ran to its end");
+        } catch (const DbError& e) {
+            QVERIFY2(e.isCancelled(), e.what());
+            QCOMPARE(e.userMessage(), QStringLiteral("Sorgu iptal edildi."));
+        }
+        QVERIFY(!ds.isOpen());
+        // With nothing running a cancel stops nothing, and once dropped, no later statement.
+        m_db->cancelOperation();
+        m_db->dropPendingCancel();
+        ds.setBlockingRunner({});
+        ds.setSelectSql(QStringLiteral("select count(*) from birim"));
+        ds.open();
+        QCOMPARE(ds.rowCount(), 1);
+        Query::exec(m_db.get(), m_tr.get(), QStringLiteral("insert into birim (id, birim) values (1, 'Adet')"));
+        m_tr->commit();
+        QCOMPARE(scalar(m_db.get(), QStringLiteral("select count(*) from birim")).toInt(), 1);
     }
 
     void viewOnlyRefusesChanges()
