@@ -521,12 +521,14 @@ void DataSet::reopen()
         else if (row >= 0 && row < m_rows.size())
             m_current = row;
     } catch (...) {
-        emit reset();
-        if (m_state != before)
-            emit stateChanged(m_state);
-        emit currentRowChanged(m_current);
+        endReset(before);
         throw;
     }
+    endReset(before);
+}
+
+void DataSet::endReset(State before)
+{
     emit reset();
     if (m_state != before)
         emit stateChanged(m_state);
@@ -711,16 +713,10 @@ void DataSet::setOrder(const QString& field, bool descending)
             }
         }
     } catch (...) {
-        emit reset();
-        if (m_state != before)
-            emit stateChanged(m_state);
-        emit currentRowChanged(m_current);
+        endReset(before);
         throw;
     }
-    emit reset();
-    if (m_state != before)
-        emit stateChanged(m_state);
-    emit currentRowChanged(m_current);
+    endReset(before);
 }
 
 void DataSet::fetchAll()

@@ -250,6 +250,9 @@ private:
     // The rows read become the dataset's, in browse on the first row; no signal.
     void takeFirstRows(FirstRows&& first);
     void requireIdle() const;
+    // Ends a reset announced with aboutToReset(): reset, the state when it
+    // changed since before, the current row.
+    void endReset(State before);
     void requireOpen() const;
     void requireModify() const;
     void startRow(int position);
