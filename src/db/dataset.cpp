@@ -308,11 +308,7 @@ void DataSet::followMaster()
     if (m_master->state() == State::Insert && !m_master->generator().isEmpty()
         && m_masterParams == QStringList{m_master->keyField()}) {
         emit aboutToReset();
-        if (m_select)
-            m_select->close();
-        m_rows.clear();
-        m_current = -1;
-        m_allFetched = true;
+        dropRows();
         m_lastMasterValues = values;
         emit reset();
         emit currentRowChanged(-1);
@@ -456,17 +452,22 @@ void DataSet::open()
     emit currentRowChanged(m_current);
 }
 
+void DataSet::dropRows()
+{
+    if (m_select)
+        m_select->close();
+    m_rows.clear();
+    m_current = -1;
+    m_allFetched = true;
+}
+
 void DataSet::close()
 {
     if (!isOpen())
         return;
     requireIdle();
     emit aboutToReset();
-    if (m_select)
-        m_select->close();
-    m_rows.clear();
-    m_current = -1;
-    m_allFetched = true;
+    dropRows();
     m_editRow.clear();
     m_oldRow.clear();
     setState(State::Inactive);

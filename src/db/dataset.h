@@ -250,6 +250,8 @@ private:
     // The rows read become the dataset's, in browse on the first row; no signal.
     void takeFirstRows(FirstRows&& first);
     void requireIdle() const;
+    // The rows and the cursor go, without a signal; the state stays.
+    void dropRows();
     // Ends a reset announced with aboutToReset(): reset, the state when it
     // changed since before, the current row.
     void endReset(State before);
