@@ -9,7 +9,8 @@
 // the grouped joins they replace, unless --no-literal.
 //
 // With --window-steps it times only the window steps: adding 1,000 lines to a
-// voucher, the stock list grid and the account box on the large data.
+// voucher, the stock list grid and the account box on the large data; with
+// --line-entry only the first of them.
 //
 // With --serials it times issuing and returning serial numbers on an exit
 // line instead: N numbers (200) of a stock with M in stock (5,000), the
@@ -583,13 +584,21 @@ void benchLineEntry(TFrm_DataModule& dm, int stocks)
     grid.show();
     const db::Database::Traffic before = dm.IBDatabase->traffic();
     double painting = 0;
+    qint64 paintStatements = 0;
+    double paintCpu = 0;
     const double program = seconds([&] {
         for (int i = 0; i < kLines; ++i) {
             lineediting::startVoucherLine(dm, stockOf(i));
             satir->setValue(QStringLiteral("MIKTAR"), QVariant::fromValue(Decimal::fromInt(1)));
             lineediting::storeVoucherLine(dm, QVariant::fromValue(Decimal(75, 1)), QVariant::fromValue(Decimal(1225, 2)));
             // The grid and its footer catch up as they would between two picks.
+            const db::Database::Traffic b0 = dm.IBDatabase->traffic();
+            timespec c0, c1;
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
             painting += seconds([] { QCoreApplication::processEvents(); });
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+            paintCpu += (c1.tv_sec - c0.tv_sec) + (c1.tv_nsec - c0.tv_nsec) / 1e9;
+            paintStatements += dm.IBDatabase->traffic().statements - b0.statements;
         }
     });
     const db::Database::Traffic after = dm.IBDatabase->traffic();
@@ -625,6 +634,7 @@ void benchLineEntry(TFrm_DataModule& dm, int stocks)
     std::printf("  (%s; %.1f statements and %.1f rows read per line; the grid's share %.3f s)\n", qPrintable(footer),
                 double(after.statements - before.statements) / kLines, double(after.rows - before.rows) / kLines,
                 painting);
+    std::printf("  paint statements %lld cpu %.3f\n", paintStatements, paintCpu);
     compared("header warehouse to 1,000 lines (lines read again)", spread, spreadAlone);
 }
 
@@ -741,9 +751,10 @@ int main(int argc, char** argv)
     TFrm_DataModule dm;
     dm.connectCompany(settings, QStringLiteral("BENCH"));
     topUp(dm, argValue(args, QStringLiteral("--accounts"), 20000));
-    if (args.contains(QStringLiteral("--window-steps"))) {
+    if (args.contains(QStringLiteral("--window-steps")) || args.contains(QStringLiteral("--line-entry"))) {
         benchLineEntry(dm, stocks);
-        benchLargeLists(dm);
+        if (!args.contains(QStringLiteral("--line-entry")))
+            benchLargeLists(dm);
         dm.IBDatabase->close();
         db::Engine::shutdown();
         return 0;

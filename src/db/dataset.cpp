@@ -846,12 +846,20 @@ void DataSet::setValue(int column, const QVariant& value)
     emit rowChanged(m_current);
 }
 
-void DataSet::startRow(int position)
+void DataSet::startRow(int position, const QList<QPair<QString, QVariant>>& values)
 {
     requireModify();
+    QVector<int> columns;
+    for (const auto& [name, value] : values) {
+        columns << fieldIndex(name);
+        if (columns.last() < 0)
+            throw DbError::usage(QStringLiteral("Unknown field: ") + name);
+    }
     if (isEditing())
         post();
     Row row(m_fields.size());
+    for (int i = 0; i < values.size(); ++i)
+        row[columns[i]] = values[i].second;
     if (!m_inMemory && !m_generator.isEmpty()) {
         // The key comes from the generator now, before anything is typed or posted;
         // a row abandoned later leaves a gap in the numbering.
@@ -867,14 +875,14 @@ void DataSet::startRow(int position)
     m_rows.insert(position, row);
     emit rowsInserted(position, position);
     m_current = position;
-    if (m_inMemory) {
-        emit currentRowChanged(m_current);
-        return;
+    if (!m_inMemory) {
+        m_oldRow = row;
+        m_editRow = row;
+        setState(State::Insert);
     }
-    m_oldRow = row;
-    m_editRow = row;
-    setState(State::Insert);
     emit currentRowChanged(m_current);
+    for (int column : columns)
+        emit valueChanged(m_fields[column].name);
 }
 
 void DataSet::insert()
@@ -885,9 +893,14 @@ void DataSet::insert()
 
 void DataSet::append()
 {
+    append({});
+}
+
+void DataSet::append(const QList<QPair<QString, QVariant>>& values)
+{
     requireOpen();
     // After the rows fetched so far: appending to a long list reads no more of it.
-    startRow(m_rows.size());
+    startRow(m_rows.size(), values);
 }
 
 void DataSet::edit()

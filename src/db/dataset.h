@@ -210,6 +210,9 @@ public:
 
     void insert();
     void append();
+    // Appends a row that holds these values from the start: its details
+    // follow it once, with them, rather than once empty and again when set.
+    void append(const QList<QPair<QString, QVariant>>& values);
     void edit();
     void post();
     void cancel();
@@ -257,7 +260,7 @@ private:
     void endReset(State before);
     void requireOpen() const;
     void requireModify() const;
-    void startRow(int position);
+    void startRow(int position, const QList<QPair<QString, QVariant>>& values = {});
     void setState(State s);
     QHash<QString, QVariant> bindingsFor(const Row& newRow, const Row& oldRow) const;
     void loadTableColumns();

@@ -57,9 +57,7 @@ void startLine(db::DataSet* lines, const QList<QPair<QString, QVariant>>& values
     // The lines fetched so far are all the lines once the first is added:
     // appending after a partly read result would meet the new row again.
     lines->last();
-    lines->append();
-    for (const auto& [field, value] : values)
-        lines->setValue(field, value);
+    lines->append(values);
 }
 
 void startVoucherLine(TFrm_DataModule& dm, const QVariant& stokId)

@@ -498,6 +498,28 @@ private slots:
         stok.last();
         QCOMPARE(barkod.rowCount(), 1);
         QCOMPARE(barkod.value(QStringLiteral("BARKOD")).toString(), QStringLiteral("c1"));
+
+        // A row appended with its values: a detail following one of them
+        // reads once, with the value, and not again when the row is stored.
+        DataSet sameStock(m_db.get(), m_tr.get());
+        sameStock.setSelectSql(QStringLiteral("select * from barkod where stok_id=:stok_id order by id"));
+        sameStock.setMaster(&barkod, {QStringLiteral("stok_id")});
+        sameStock.open();
+        QStringList changed;
+        connect(&barkod, &DataSet::valueChanged, this, [&changed](const QString& field) { changed << field; });
+        const quint64 start = m_db->traffic().statements;
+        barkod.append({{QStringLiteral("ID"), 5}, {QStringLiteral("STOK_ID"), 1001}, {QStringLiteral("BARKOD"), QStringLiteral("a3")}});
+        QCOMPARE(m_db->traffic().statements - start, quint64(1));
+        QCOMPARE(sameStock.rowCount(), 2);
+        QCOMPARE(changed, (QStringList{QStringLiteral("ID"), QStringLiteral("STOK_ID"), QStringLiteral("BARKOD")}));
+        const quint64 posting = m_db->traffic().statements;
+        barkod.post();
+        QCOMPARE(m_db->traffic().statements - posting, quint64(4)); // savepoint, insert, read-back, release
+        QCOMPARE(sameStock.rowCount(), 2);
+        QCOMPARE(Query::scalar(m_db.get(), m_tr.get(), QStringLiteral("select barkod from barkod where id = 5")).toString(),
+                 QStringLiteral("a3"));
+        QVERIFY_THROWS_EXCEPTION(DbError, barkod.append({{QStringLiteral("YOK"), 1}}));
+        QVERIFY(!barkod.isEditing());
     }
 
     void detailPostReadsBackThroughItsOwnSelect()
