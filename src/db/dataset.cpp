@@ -3,12 +3,14 @@
 #include "core/decimal.h"
 #include "db/database.h"
 #include "db/dberror.h"
+#include "db/selectcolumns.h"
 #include "db/transaction.h"
 
 #include <QDate>
 #include <QScopedValueRollback>
 #include <QTime>
 
+#include <algorithm>
 #include <optional>
 
 namespace kesif::db {
@@ -653,14 +655,28 @@ std::unique_ptr<Query> DataSet::boundQuery(const QString& sql) const
     return q;
 }
 
-std::unique_ptr<Query> DataSet::derivedQuery(const QString& outer) const
+std::unique_ptr<Query> DataSet::derivedQuery(const QString& outer, const QStringList& usedFields) const
 {
     if (m_inMemory)
         throw DbError::usage(QStringLiteral("An in-memory dataset has no statement"));
-    QString sql = outer;
-    sql.replace(QStringLiteral("{select}"),
-                QStringLiteral("(\n%1\n) KESIF_ROWS").arg(orderedSql(m_orderField, m_orderDescending)));
-    return boundQuery(sql);
+    const auto derived = [&outer](const QString& select) {
+        return QString(outer).replace(QStringLiteral("{select}"), QStringLiteral("(\n%1\n) KESIF_ROWS").arg(select));
+    };
+    const bool tableColumnsOnly = std::all_of(usedFields.cbegin(), usedFields.cend(), [this](const QString& f) {
+        const int i = fieldIndex(f);
+        return i >= 0 && !m_fields[i].relation.isEmpty() && !m_fields[i].origin.isEmpty();
+    });
+    const QString light = tableColumnsOnly ? withTableColumnsOnly(m_selectSql) : QString();
+    if (!light.isEmpty()) {
+        // A statement the engine would not take this way is asked whole.
+        try {
+            auto q = boundQuery(derived(light));
+            q->fields();
+            return q;
+        } catch (const DbError&) {
+        }
+    }
+    return boundQuery(derived(orderedSql(m_orderField, m_orderDescending)));
 }
 
 std::unique_ptr<Query> DataSet::selectQuery() const

@@ -167,8 +167,12 @@ public:
     // {select}"); the select's parameters and master values are bound, names
     // the outer statement adds are bound by the caller. A select whose column
     // names repeat ("barkod2.*, stok.*") cannot be a derived table: opening
-    // the query throws a DbError.
-    std::unique_ptr<Query> derivedQuery(const QString& outer) const;
+    // the query throws a DbError. `usedFields` are the fields `outer` reads:
+    // when all of them are columns the rows take straight from a table,
+    // {select} drops the select's computed columns and its order (the rows
+    // are the same), so a list computing figures per row answers without
+    // computing them.
+    std::unique_ptr<Query> derivedQuery(const QString& outer, const QStringList& usedFields) const;
     // A cursor of its own over the rows the dataset reads (in its order), on
     // the same transaction and bound as the dataset's own is.
     std::unique_ptr<Query> selectQuery() const;

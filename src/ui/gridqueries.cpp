@@ -43,7 +43,7 @@ bool worthAsking(const DataSetModel* model)
     return ds && ds->isOpen() && !ds->isInMemory() && !ds->allFetched();
 }
 
-QString plainField(const DataSetModel* model, int logical, bool textOnly)
+QString plainField(const DataSetModel* model, int logical, bool textOnly, QStringList* used)
 {
     if (!worthAsking(model) || logical < 0 || logical >= model->columns().size())
         return {};
@@ -58,19 +58,23 @@ QString plainField(const DataSetModel* model, int logical, bool textOnly)
     if (textOnly && (c.lookupSet || info.type != db::FieldType::String
                      || (c.kind != ColumnKind::Text && c.kind != ColumnKind::Memo)))
         return {};
+    if (used)
+        *used << info.name;
     return quotedName(info.name);
 }
 
 std::optional<bool> anyStartingWith(const DataSetModel* model, int logical, const QString& text)
 {
-    const QString field = plainField(model, logical, true);
+    QStringList used;
+    const QString field = plainField(model, logical, true, &used);
     if (field.isEmpty())
         return std::nullopt;
     try {
         auto q = model->dataSet()->derivedQuery(
             QStringLiteral("select first 1 1 from {select} where upper(%1) like upper(cast(:KESIF_STARTS as varchar(%2))) escape '!'")
                 .arg(field)
-                .arg(std::max(1, int(text.size()) * 2 + 1)));
+                .arg(std::max(1, int(text.size()) * 2 + 1)),
+            used);
         q->bind(QStringLiteral("KESIF_STARTS"), startingPattern(text));
         q->open();
         return q->next();
@@ -81,12 +85,13 @@ std::optional<bool> anyStartingWith(const DataSetModel* model, int logical, cons
 
 std::optional<QList<QVariant>> distinctValues(const DataSetModel* model, int logical, int cap, bool* cut)
 {
-    const QString field = plainField(model, logical);
+    QStringList used;
+    const QString field = plainField(model, logical, false, &used);
     if (field.isEmpty())
         return std::nullopt;
     try {
         auto q = model->dataSet()->derivedQuery(
-            QStringLiteral("select first %1 distinct %2 from {select} order by 1").arg(cap + 1).arg(field));
+            QStringLiteral("select first %1 distinct %2 from {select} order by 1").arg(cap + 1).arg(field), used);
         q->open();
         QList<QVariant> values;
         while (q->next())
@@ -106,8 +111,9 @@ std::optional<Totals> totals(const DataSetModel* model, const QList<int>& sumCol
     if (!worthAsking(model))
         return std::nullopt;
     QStringList columns{QStringLiteral("count(*)")};
+    QStringList used;
     for (int l : sumColumns) {
-        const QString field = plainField(model, l);
+        const QString field = plainField(model, l, false, &used);
         if (field.isEmpty() || model->column(l).lookupSet || !DataSetModel::isNumeric(model->column(l).kind))
             return std::nullopt;
         const db::FieldType type = model->dataSet()->fields().at(model->dataSet()->fieldIndex(model->column(l).field)).type;
@@ -116,7 +122,7 @@ std::optional<Totals> totals(const DataSetModel* model, const QList<int>& sumCol
         columns << QStringLiteral("sum(%1)").arg(field);
     }
     try {
-        auto q = model->dataSet()->derivedQuery(QStringLiteral("select %1 from {select}").arg(columns.join(u',')));
+        auto q = model->dataSet()->derivedQuery(QStringLiteral("select %1 from {select}").arg(columns.join(u',')), used);
         q->open();
         if (!q->next())
             return std::nullopt;

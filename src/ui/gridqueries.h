@@ -26,8 +26,9 @@ bool worthAsking(const DataSetModel* model);
 
 // The dataset field under a column, quoted for a statement, when the database
 // can compare and order its values as they are (not a memo or a blob); with
-// textOnly, only a text column showing its text as stored (no lookup).
-QString plainField(const DataSetModel* model, int logical, bool textOnly = false);
+// textOnly, only a text column showing its text as stored (no lookup). The
+// field's name goes to `used`, for the statement to know what it reads.
+QString plainField(const DataSetModel* model, int logical, bool textOnly = false, QStringList* used = nullptr);
 
 // Whether any row of the dataset may show a text in that column starting with
 // `text`, case ignored the Turkish way. "No" is sure; "yes" may be a row the

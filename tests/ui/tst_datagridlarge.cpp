@@ -107,6 +107,7 @@ private slots:
         Query::exec(m_db.get(), m_tr.get(),
                     QStringLiteral("create table T_SATIR (NR integer not null primary key, AD varchar(40), "
                                    "GRUP varchar(10), TUTAR numeric(15,2))"));
+        Query::exec(m_db.get(), m_tr.get(), QStringLiteral("create sequence T_SAYAC"));
         m_tr->commit();
         Query::exec(m_db.get(), m_tr.get(), QStringLiteral(R"(execute block as
             declare i integer = 1;
@@ -167,6 +168,39 @@ private slots:
         QVERIFY(!ds->allFetched());
         if (found == 1)
             QCOMPARE(ds->rowCount(), 200);  // nothing more was read
+    }
+
+    // A column the list computes per row (here a counter that moves each time
+    // it is computed) is left out when the question is about table columns.
+    void questionsLeaveComputedColumnsOut()
+    {
+        DataSet ds(m_db.get(), m_tr.get());
+        ds.setSelectSql(QStringLiteral("select NR, AD, GRUP, TUTAR, "
+                                       "(select gen_id(T_SAYAC, 1) from rdb$database where T_SATIR.NR > 0) as SAYAC "
+                                       "from T_SATIR where NR <= :SON order by NR"));
+        ds.setParam(QStringLiteral("SON"), kRows);
+        ds.open();
+        QList<GridColumn> columns = lineColumns();
+        columns.append(gridColumn(QStringLiteral("SAYAC"), QStringLiteral("Sayaç"), ColumnKind::Integer).filterableByHeader());
+        DataGrid grid;
+        grid.setReadOnly(true);
+        grid.setDataSet(&ds, columns, &m_money, &m_quantity);
+        grid.setCurrentColumn(1);
+        showActive(&grid);
+        const auto counter = [this] {
+            return Query::scalar(m_db.get(), m_tr.get(), QStringLiteral("select gen_id(T_SAYAC, 0) from rdb$database")).toLongLong();
+        };
+        const qint64 before = counter();
+        grid.view()->setFocus();
+        typeText(grid.view(), QStringLiteral("x"));
+        bool cut = true;
+        QCOMPARE(grid.columnFilterValues(2, &cut), (QStringList{"G0", "G1", "G2", "G3", "G4", "G5", "G6", "Son"}));
+        QCOMPARE(counter(), before);
+        requirePartlyRead(ds);
+        // The computed column's own values are asked of the whole statement.
+        QCOMPARE(grid.columnFilterValues(4, &cut).size(), 1000);
+        QVERIFY(counter() > before + kRows - 1);
+        requirePartlyRead(ds);
     }
 
     void filterValuesComeFromDatabase()
