@@ -43,6 +43,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace kesif;
@@ -545,8 +546,11 @@ void topUp(TFrm_DataModule& dm, int accounts)
 
 // A new exit voucher gets 1,000 lines the way the picker and the barcode
 // window add them, its lines shown in a grid that counts and sums them as the
-// voucher's grid does and its serial lists following the current line, next
-// to the same 1,000 inserts through one prepared statement. Both are rolled back.
+// voucher's grid does and its serial lists following the current line: once
+// with the grid repainted after each line, as between two picks, and once in
+// a burst repainted at the end. Next to them the statements the program runs
+// for a line, prepared once and run bare, and the same 1,000 inserts alone
+// through one prepared statement. Each on a voucher of its own, rolled back.
 void benchLineEntry(TFrm_DataModule& dm, int stocks)
 {
     constexpr int kLines = 1000;
@@ -569,73 +573,148 @@ void benchLineEntry(TFrm_DataModule& dm, int stocks)
     };
     const auto stockOf = [stocks](int i) { return qint64(1 + (qint64(i) * 7919) % stocks); };
 
-    startVoucher();
-    ui::DataGrid grid;
-    grid.setDataSet(satir,
-                    {ui::gridColumn(QStringLiteral("STOK_KODU"), QStringLiteral("Stok Kodu"))
-                         .withFooter(ui::FooterKind::Count, QStringLiteral("Satır: ,0")),
-                     ui::gridColumn(QStringLiteral("STOK_ADI"), QStringLiteral("Stok Adı"), ui::ColumnKind::Text, 250),
-                     ui::gridColumn(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), ui::ColumnKind::Quantity, 80)
-                         .withFooter(ui::FooterKind::Sum),
-                     ui::gridColumn(QStringLiteral("TUTAR"), QStringLiteral("Tutar"), ui::ColumnKind::Money, 100)
-                         .withFooter(ui::FooterKind::Sum)},
-                    dm.para_ondalik_format, dm.miktar_ondalik_format);
-    grid.resize(1000, 700);
-    grid.show();
-    const db::Database::Traffic before = dm.IBDatabase->traffic();
-    double painting = 0;
-    qint64 paintStatements = 0;
-    double paintCpu = 0;
-    const double program = seconds([&] {
-        for (int i = 0; i < kLines; ++i) {
-            lineediting::startVoucherLine(dm, stockOf(i));
-            satir->setValue(QStringLiteral("MIKTAR"), QVariant::fromValue(Decimal::fromInt(1)));
-            lineediting::storeVoucherLine(dm, QVariant::fromValue(Decimal(75, 1)), QVariant::fromValue(Decimal(1225, 2)));
-            // The grid and its footer catch up as they would between two picks.
-            const db::Database::Traffic b0 = dm.IBDatabase->traffic();
-            timespec c0, c1;
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
-            painting += seconds([] { QCoreApplication::processEvents(); });
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
-            paintCpu += (c1.tv_sec - c0.tv_sec) + (c1.tv_nsec - c0.tv_nsec) / 1e9;
-            paintStatements += dm.IBDatabase->traffic().statements - b0.statements;
-        }
-    });
-    const db::Database::Traffic after = dm.IBDatabase->traffic();
-    const QString footer = grid.footerText(0);
-    // The header's warehouse goes to every line of the voucher.
-    const QVariant voucher = islem->value(QStringLiteral("ID"));
-    const double spread = seconds([&] {
-        lineediting::setOnEveryLine(satir, QStringLiteral("ISLEM_SATIR"), QStringLiteral("ISLEM_ID"), voucher,
-                                    QStringLiteral("DEPO_ID"), 2);
+    // Through the program; returns its seconds and the grid's share of them.
+    double spread = 0;
+    double spreadAlone = 0;
+    const auto throughProgram = [&](bool paintEachLine, QString* footer, db::Database::Traffic* traffic) {
+        startVoucher();
+        ui::DataGrid grid;
+        grid.setDataSet(satir,
+                        {ui::gridColumn(QStringLiteral("STOK_KODU"), QStringLiteral("Stok Kodu"))
+                             .withFooter(ui::FooterKind::Count, QStringLiteral("Satır: ,0")),
+                         ui::gridColumn(QStringLiteral("STOK_ADI"), QStringLiteral("Stok Adı"), ui::ColumnKind::Text, 250),
+                         ui::gridColumn(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), ui::ColumnKind::Quantity, 80)
+                             .withFooter(ui::FooterKind::Sum),
+                         ui::gridColumn(QStringLiteral("TUTAR"), QStringLiteral("Tutar"), ui::ColumnKind::Money, 100)
+                             .withFooter(ui::FooterKind::Sum)},
+                        dm.para_ondalik_format, dm.miktar_ondalik_format);
+        grid.resize(1000, 700);
+        grid.show();
         QCoreApplication::processEvents();
-    });
-    const double spreadAlone = seconds([&] {
-        db::Query::exec(dm.IBDatabase, dm.Tr_Edit,
-                        QStringLiteral("update islem_satir set depo_id = :d where islem_id = :h"),
-                        {{QStringLiteral("d"), 3}, {QStringLiteral("h"), voucher}});
-    });
-    endVoucher();
-
-    startVoucher();
-    const QVariant header = islem->value(QStringLiteral("ID"));
-    const double bare = seconds([&] {
-        db::Query insert(dm.IBDatabase, dm.Tr_Edit,
-                         QStringLiteral("insert into islem_satir (id, islem_id, stok_id, giris_cikis, depo_id, miktar, fiyat) "
-                                        "values (gen_id(gen_islem_satir_id, 1), :h, :s, 2, 1, 1, 12.25)"));
-        for (int i = 0; i < kLines; ++i) {
-            insert.bind(QStringLiteral("h"), header);
-            insert.bind(QStringLiteral("s"), stockOf(i));
-            insert.execute();
+        const db::Database::Traffic before = dm.IBDatabase->traffic();
+        double painting = 0;
+        const double total = seconds([&] {
+            for (int i = 0; i < kLines; ++i) {
+                lineediting::startVoucherLine(dm, stockOf(i));
+                satir->setValue(QStringLiteral("MIKTAR"), QVariant::fromValue(Decimal::fromInt(1)));
+                lineediting::storeVoucherLine(dm, QVariant::fromValue(Decimal(75, 1)),
+                                              QVariant::fromValue(Decimal(1225, 2)));
+                if (paintEachLine)
+                    painting += seconds([] { QCoreApplication::processEvents(); });
+            }
+            painting += seconds([] { QCoreApplication::processEvents(); });
+        });
+        const db::Database::Traffic after = dm.IBDatabase->traffic();
+        if (traffic)
+            *traffic = {after.statements - before.statements, after.rows - before.rows};
+        if (footer)
+            *footer = grid.footerText(0);
+        if (!paintEachLine) {
+            // The header's warehouse goes to every line of the voucher.
+            const QVariant voucher = islem->value(QStringLiteral("ID"));
+            spread = seconds([&] {
+                lineediting::setOnEveryLine(satir, QStringLiteral("ISLEM_SATIR"), QStringLiteral("ISLEM_ID"), voucher,
+                                            QStringLiteral("DEPO_ID"), 2);
+                QCoreApplication::processEvents();
+            });
+            spreadAlone = seconds([&] {
+                db::Query::exec(dm.IBDatabase, dm.Tr_Edit,
+                                QStringLiteral("update islem_satir set depo_id = :d where islem_id = :h"),
+                                {{QStringLiteral("d"), 3}, {QStringLiteral("h"), voucher}});
+            });
         }
-    });
-    endVoucher();
-    compared("1,000 voucher lines added as the picker adds them", program, bare);
-    std::printf("  (%s; %.1f statements and %.1f rows read per line; the grid's share %.3f s)\n", qPrintable(footer),
-                double(after.statements - before.statements) / kLines, double(after.rows - before.rows) / kLines,
-                painting);
-    std::printf("  paint statements %lld cpu %.3f\n", paintStatements, paintCpu);
-    compared("header warehouse to 1,000 lines (lines read again)", spread, spreadAlone);
+        endVoucher();
+        return std::pair{total, painting};
+    };
+
+    // The statements the program runs for a line, prepared once and run bare:
+    // the key from the generator, the serial list of the line's stock, the
+    // insert in a savepoint and the read-back.
+    const auto programStatements = [&] {
+        startVoucher();
+        const QVariant header = islem->value(QStringLiteral("ID"));
+        db::Database* d = dm.IBDatabase;
+        db::Transaction* t = dm.Tr_Edit;
+        db::Query key(d, t, QStringLiteral("select gen_id(gen_islem_satir_id, 1) from rdb$database"));
+        db::Query serials(d, t, dm.Tbl_SeriNo->selectSql());
+        db::Query savepoint(d, t, QStringLiteral("savepoint KESIF_POST"));
+        db::Query insert(d, t, QStringLiteral("insert into islem_satir (id, islem_id, stok_id, giris_cikis, depo_id, "
+                                              "miktar, fiyat) values (:i, :h, :s, 2, 1, 1, 12.25)"));
+        db::Query readBack(d, t, satir->refreshSql());
+        db::Query release(d, t, QStringLiteral("release savepoint KESIF_POST only"));
+        const double total = seconds([&] {
+            for (int i = 0; i < kLines; ++i) {
+                key.open();
+                key.next();
+                const QVariant id = key.value(0);
+                key.close();
+                serials.bind(QStringLiteral("STOK_ID"), stockOf(i));
+                serials.open();
+                while (serials.next()) {
+                }
+                serials.close();
+                savepoint.execute();
+                insert.bind(QStringLiteral("i"), id);
+                insert.bind(QStringLiteral("h"), header);
+                insert.bind(QStringLiteral("s"), stockOf(i));
+                insert.execute();
+                readBack.bind(QStringLiteral("OLD_ID"), id);
+                readBack.open();
+                readBack.next();
+                readBack.close();
+                release.execute();
+            }
+        });
+        endVoucher();
+        return total;
+    };
+
+    const auto bareInserts = [&] {
+        startVoucher();
+        const QVariant header = islem->value(QStringLiteral("ID"));
+        const double total = seconds([&] {
+            db::Query insert(dm.IBDatabase, dm.Tr_Edit,
+                             QStringLiteral("insert into islem_satir (id, islem_id, stok_id, giris_cikis, depo_id, miktar, fiyat) "
+                                            "values (gen_id(gen_islem_satir_id, 1), :h, :s, 2, 1, 1, 12.25)"));
+            for (int i = 0; i < kLines; ++i) {
+                insert.bind(QStringLiteral("h"), header);
+                insert.bind(QStringLiteral("s"), stockOf(i));
+                insert.execute();
+            }
+        });
+        endVoucher();
+        return total;
+    };
+
+    // Three rounds, each way in turn, so that none has the warmest cache;
+    // the median of each.
+    QString footer;
+    db::Database::Traffic traffic;
+    QList<double> eachLines, eachLinePaintings, bursts, statementRuns, bares;
+    for (int round = 0; round < 3; ++round) {
+        const auto [eachLine, painting] = throughProgram(true, &footer, &traffic);
+        eachLines << eachLine;
+        eachLinePaintings << painting;
+        bursts << throughProgram(false, nullptr, nullptr).first;
+        statementRuns << programStatements();
+        bares << bareInserts();
+    }
+    const auto median = [](QList<double> runs) {
+        std::sort(runs.begin(), runs.end());
+        return runs[runs.size() / 2];
+    };
+    const double eachLine = median(eachLines);
+    const double eachLinePainting = median(eachLinePaintings);
+    const double burst = median(bursts);
+    const double statements = median(statementRuns);
+    const double bare = median(bares);
+    std::printf("1,000 voucher lines as the picker adds them (%s; %.1f statements and %.1f rows read per line)\n",
+                qPrintable(footer), double(traffic.statements) / kLines, double(traffic.rows) / kLines);
+    compared("  the grid repainted after each line", eachLine, bare);
+    std::printf("    (of which the grid's repaints %.3f s)\n", eachLinePainting);
+    compared("  in a burst, the grid repainted at the end", burst, bare);
+    compared("  the program's statements alone", statements, bare);
+    compared("header warehouse to those 1,000 lines (lines read again)", spread, spreadAlone);
 }
 
 // The stock list's grid over every stock: reading it with and without the

@@ -110,11 +110,20 @@ void GridHeader::setFilterState(const QSet<int>& filterable, const QSet<int>& fi
 
 QSize GridHeader::sizeHint() const
 {
-    QStyleOptionHeader option;
-    initStyleOption(&option);
-    option.text = QStringLiteral("Ag");
-    const QSize line = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
-    return QSize(QHeaderView::sizeHint().width(), line.height());
+    if (m_lineHeight < 0) {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.text = QStringLiteral("Ag");
+        m_lineHeight = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this).height();
+    }
+    return QSize(length(), m_lineHeight);
+}
+
+void GridHeader::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_lineHeight = -1;
+    QHeaderView::changeEvent(event);
 }
 
 QRect GridHeader::buttonRect(const QRect& section) const

@@ -58,7 +58,9 @@ class GridHeader : public QHeaderView
 public:
     explicit GridHeader(QWidget* parent = nullptr);
     void setFilterState(const QSet<int>& filterable, const QSet<int>& filtered);
-    // One line of caption, the same in every band, so the rows of the bands line up.
+    // One line of caption, the same in every band, so the rows of the bands
+    // line up; as long as the header. The line's height is measured once per
+    // font and style: the view asks for it after every row it is given.
     QSize sizeHint() const override;
 
 signals:
@@ -67,12 +69,14 @@ signals:
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QRect buttonRect(const QRect& section) const;
 
     QSet<int> m_filterable;
     QSet<int> m_filtered;
+    mutable int m_lineHeight = -1;
 };
 
 // Editors by column kind (lookup combo boxes, masked passwords, date and time

@@ -172,6 +172,22 @@ private slots:
         QCOMPARE(ds.currentRow(), 19999);
     }
 
+    // The caption's height follows the grid's font.
+    void headerFollowsFont()
+    {
+        auto table = memTable({QStringLiteral("AD")}, {{QStringLiteral("Elma")}});
+        DataGrid grid;
+        grid.setDataSet(table.get(), {gridColumn(QStringLiteral("AD"), QStringLiteral("Ad"))}, &m_money, &m_quantity);
+        showActive(&grid);
+        QHeaderView* header = grid.view()->horizontalHeader();
+        const int small = header->sizeHint().height();
+        QFont big = grid.font();
+        big.setPointSize(big.pointSize() * 3);
+        grid.setFont(big);
+        QVERIFY(header->sizeHint().height() > small);
+        QTRY_VERIFY(header->height() > small);
+    }
+
     void footerCountsAndSumsEveryRow()
     {
         attach();
