@@ -30,6 +30,7 @@
 #include "db/query.h"
 #include "db/memtable.h"
 #include "db/scriptrunner.h"
+#include "db/selectcolumns.h"
 #include "estimates/tfrm_kesif_stok_sec.h"
 #include "movements/tfrm_hareket.h"
 #include "winsupport/stockstatus.h"
@@ -753,22 +754,30 @@ void benchLargeLists(TFrm_DataModule& dm)
     grid.resize(1000, 700);
     grid.show();
     QCoreApplication::processEvents();
+    // The grid asks about the stock code and name over the list's rows
+    // without the on-hand figures; next to it the same over the whole list
+    // statement, as it asked before.
+    const QString tableColumns = db::withTableColumnsOnly(listSql);
+    const auto startsWithQ = [](const QString& rows) {
+        return QStringLiteral("select first 1 1 from (%1) t where upper(stok_kodu) like 'Q%'").arg(rows);
+    };
+    const auto names = [](const QString& rows) {
+        return QStringLiteral("select first 1001 distinct stok_adi from (%1) t order by 1").arg(rows);
+    };
     const double search = seconds([&] { grid.view()->keyboardSearch(QStringLiteral("Q")); });
-    const double searchAlone = seconds([&] {
-        firstRows(database, dm.Tr_List,
-                  QStringLiteral("select first 1 1 from (%1) t where upper(stok_kodu) like 'Q%'").arg(listSql), {}, 1);
-    });
-    compared("a typed letter no stock code starts with", search, searchAlone);
+    compared("a typed letter no stock code starts with", search,
+             seconds([&] { firstRows(database, dm.Tr_List, startsWithQ(tableColumns), {}, 1); }));
     std::printf("  (%d rows read into the grid)\n", list.rowCount());
+    timed("  the same over the whole list statement (former)",
+          [&] { firstRows(database, dm.Tr_List, startsWithQ(listSql), {}, 1); });
     bool cut = false;
     int values = 0;
     const double filter = seconds([&] { values = int(grid.columnFilterValues(1, &cut).size()); });
-    const double filterAlone = seconds([&] {
-        firstRows(database, dm.Tr_List,
-                  QStringLiteral("select first 1001 distinct stok_adi from (%1) t order by 1").arg(listSql), {}, 1001);
-    });
-    compared("\"Ürün Adı\" filter values", filter, filterAlone);
+    compared("\"Ürün Adı\" filter values", filter,
+             seconds([&] { firstRows(database, dm.Tr_List, names(tableColumns), {}, 1001); }));
     std::printf("  (%d values%s, %d rows read into the grid)\n", values, cut ? ", cut" : "", list.rowCount());
+    timed("  the same over the whole list statement (former)",
+          [&] { firstRows(database, dm.Tr_List, names(listSql), {}, 1001); });
     grid.setDataSet(nullptr, {}, dm.para_ondalik_format, dm.miktar_ondalik_format);
 
     // The voucher's account box: the key's text and a typed search.
