@@ -9,8 +9,8 @@
 // the grouped joins they replace, unless --no-literal.
 //
 // With --window-steps it times only the window steps: adding 1,000 lines to a
-// voucher, the stock list grid and the account box on the large data; with
-// --line-entry only the first of them.
+// voucher, the stock list grid, the account box and the needed-stocks page on
+// the large data; with --line-entry only the first of them.
 //
 // With --serials it times issuing and returning serial numbers on an exit
 // line instead: N numbers (200) of a stock with M in stock (5,000), the
@@ -18,7 +18,9 @@
 //
 //   kesif-bench --serials [--issue N] [--in-stock M]
 
+#include "winsupport/appcontext.h"
 #include "winsupport/lineediting.h"
+#include "winsupport/listpanel.h"
 #include "winsupport/listcolumns.h"
 #include "winsupport/stockqueries.h"
 #include "winsupport/serialissue.h"
@@ -805,6 +807,36 @@ void benchLargeLists(TFrm_DataModule& dm)
     });
 }
 
+// The main window's needed-stocks page: its list panel reading the first
+// batch off the window thread (the busy window's machinery included) and
+// showing it, for each tab, next to the statement's first 200 rows.
+void benchNeededStocksPage(TFrm_DataModule& dm)
+{
+    AppContext context;
+    context.dm = &dm;
+    for (const auto& [what, level] : {std::pair{"needed-stocks page, maximum tab", stockstatus::NeedLevel::Maximum},
+                                      std::pair{"needed-stocks page, minimum tab", stockstatus::NeedLevel::Minimum}}) {
+        ListPanel panel(context);
+        panel.setGrid(QStringLiteral("grd_stok_miktar"),
+                      {ui::gridColumn(QStringLiteral("STOK_KODU"), QStringLiteral("Ürün Kodu")),
+                       ui::gridColumn(QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), ui::ColumnKind::Text, 220),
+                       ui::gridColumn(QStringLiteral("DEPO_ADI"), QStringLiteral("Depo")),
+                       ui::gridColumn(QStringLiteral("IHTIYAC"), QStringLiteral("İhtiyac"), ui::ColumnKind::Quantity),
+                       ui::gridColumn(QStringLiteral("MEVCUT"), QStringLiteral("Mevcut"), ui::ColumnKind::Quantity)});
+        const QString sql = stockstatus::neededStocksStatement(level);
+        panel.setStatement([sql] { return SelectStatement{sql, {}}; });
+        panel.resize(1200, 700);
+        panel.show();
+        QCoreApplication::processEvents();
+        const double program = seconds([&] {
+            panel.runQuery();
+            QCoreApplication::processEvents();
+        });
+        compared(what, program, seconds([&] { firstRows(dm.IBDatabase, dm.Tr_List, sql, {}, 200); }));
+        panel.finish();
+    }
+}
+
 int main(int argc, char** argv)
 {
     // The grid of the line entry needs a window system; none is shown.
@@ -841,8 +873,10 @@ int main(int argc, char** argv)
     topUp(dm, argValue(args, QStringLiteral("--accounts"), 20000));
     if (args.contains(QStringLiteral("--window-steps")) || args.contains(QStringLiteral("--line-entry"))) {
         benchLineEntry(dm, stocks);
-        if (!args.contains(QStringLiteral("--line-entry")))
+        if (!args.contains(QStringLiteral("--line-entry"))) {
             benchLargeLists(dm);
+            benchNeededStocksPage(dm);
+        }
         dm.IBDatabase->close();
         db::Engine::shutdown();
         return 0;
