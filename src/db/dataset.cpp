@@ -500,10 +500,7 @@ void DataSet::reopen()
                 m_fields.clear();
                 m_fieldIndex.clear();
             }
-            emit reset();
-            if (m_state != before)
-                emit stateChanged(m_state);
-            emit currentRowChanged(m_current);
+            endReset(before);
             throw;
         }
     }

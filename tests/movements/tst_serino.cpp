@@ -3,6 +3,7 @@
 #include "movements/tfrm_cikis_serino.h"
 #include "movements/tfrm_giris_serino.h"
 #include "movements/tfrm_serino_okut.h"
+#include "clicks.h"
 #include "shellfixture.h"
 #include "ui/datagrid.h"
 #include "ui/datasetmodel.h"
@@ -147,13 +148,6 @@ class TestSerino : public QObject
     }
 
     static int remainingShown(TFrm_Giris_SeriNo& window) { return child<QSpinBox>(&window, "ed_miktar")->value(); }
-
-    static void showActive(QWidget* window)
-    {
-        window->show();
-        QApplication::setActiveWindow(window);
-        QVERIFY(QTest::qWaitForWindowActive(window));
-    }
 
     // Opens the editor of a grid cell with its first key and types the rest.
     static void typeIntoCell(ui::DataGrid* grid, int row, const char* field, const QString& text)

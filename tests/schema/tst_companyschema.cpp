@@ -90,11 +90,7 @@ void TestCompanySchema::initTestCase()
 void TestCompanySchema::init()
 {
     m_folder = std::make_unique<TestDataFolder>();
-    m_db = std::make_unique<Database>();
-    m_db->setName(m_folder->addCompany());
-    m_db->setUser(QString::fromLatin1(TestDataFolder::user()));
-    m_db->setPassword(QString::fromLatin1(TestDataFolder::password()));
-    m_db->open();
+    m_db = TestDataFolder::attach(m_folder->addCompany());
     m_tr = std::make_unique<Transaction>(m_db.get());
 }
 

@@ -3,6 +3,7 @@
 // Clicks on a window's controls, found by their object names, as a user would.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
@@ -24,6 +25,14 @@ inline void typeText(QWidget* widget, const QString& text)
 {
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Shows a window and makes it the active one, as the user's click would.
+inline void showActive(QWidget* window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
 // Puts text on the clipboard and pastes it into a widget with Ctrl+V.

@@ -5,6 +5,7 @@
 #include "db/memtable.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "clicks.h"
 #include "memtables.h"
 #include "testdb.h"
 #include "ui/datagrid.h"
@@ -32,6 +33,8 @@ using namespace kesif;
 using namespace kesif::db;
 using namespace kesif::ui;
 using kesif::test::TestDataFolder;
+using kesif::test::showActive;
+using kesif::test::typeText;
 
 namespace {
 
@@ -56,13 +59,6 @@ QString numbersSql(int count, const QString& columns)
         .arg(count);
 }
 
-// Types text as key presses, one character at a time (Turkish letters too).
-void typeText(QWidget* widget, const QString& text)
-{
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 QStringList captions(const DataGrid& grid)
 {
     QStringList list;
@@ -80,13 +76,6 @@ void typeIntoCell(QWidget* view, const QString& text)
     typeText(editor, text.mid(1));
 }
 
-void showActive(QWidget* w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
-}
-
 } // namespace
 
 class TestDataGrid : public QObject
@@ -101,11 +90,7 @@ class TestDataGrid : public QObject
     void attach()
     {
         m_folder = std::make_unique<TestDataFolder>();
-        m_db = std::make_unique<Database>();
-        m_db->setName(m_folder->addCompany());
-        m_db->setUser(QString::fromLatin1(TestDataFolder::user()));
-        m_db->setPassword(QString::fromLatin1(TestDataFolder::password()));
-        m_db->open();
+        m_db = TestDataFolder::attach(m_folder->addCompany());
         m_tr = std::make_unique<Transaction>(m_db.get());
     }
 

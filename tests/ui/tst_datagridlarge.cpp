@@ -4,6 +4,7 @@
 #include "db/dataset.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "clicks.h"
 #include "memtables.h"
 #include "testdb.h"
 #include "ui/datagrid.h"
@@ -26,23 +27,12 @@ using namespace kesif;
 using namespace kesif::db;
 using namespace kesif::ui;
 using kesif::test::TestDataFolder;
+using kesif::test::showActive;
+using kesif::test::typeText;
 
 namespace {
 
 constexpr int kRows = 5000;
-
-void typeText(QWidget* widget, const QString& text)
-{
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-void showActive(QWidget* w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
-}
 
 void clickHeader(DataGrid& grid, int i)
 {
@@ -98,11 +88,7 @@ private slots:
         TestDataFolder::initEngine();
         QApplication::setKeyboardInputInterval(60 * 1000);
         m_folder = std::make_unique<TestDataFolder>();
-        m_db = std::make_unique<Database>();
-        m_db->setName(m_folder->addCompany());
-        m_db->setUser(QString::fromLatin1(TestDataFolder::user()));
-        m_db->setPassword(QString::fromLatin1(TestDataFolder::password()));
-        m_db->open();
+        m_db = TestDataFolder::attach(m_folder->addCompany());
         m_tr = std::make_unique<Transaction>(m_db.get());
         Query::exec(m_db.get(), m_tr.get(),
                     QStringLiteral("create table T_SATIR (NR integer not null primary key, AD varchar(40), "
