@@ -10,7 +10,9 @@
 //
 // With --window-steps it times only the window steps: adding 1,000 lines to a
 // voucher, the stock list grid, the account box and the needed-stocks page on
-// the large data; with --line-entry only the first of them.
+// the large data; with --line-entry only the first of them; with
+// --draft-callers 1,000 lines as each caller adds them through the voucher
+// draft.
 //
 // With --serials it times issuing and returning serial numbers on an exit
 // line instead: N numbers (200) of a stock with M in stock (5,000), the
@@ -19,7 +21,7 @@
 //   kesif-bench --serials [--issue N] [--in-stock M]
 
 #include "winsupport/appcontext.h"
-#include "winsupport/lineediting.h"
+#include "winsupport/voucherdraft.h"
 #include "winsupport/listpanel.h"
 #include "winsupport/listcolumns.h"
 #include "winsupport/stockqueries.h"
@@ -598,10 +600,9 @@ void benchLineEntry(TFrm_DataModule& dm, int stocks)
         double painting = 0;
         const double total = seconds([&] {
             for (int i = 0; i < kLines; ++i) {
-                lineediting::startVoucherLine(dm, stockOf(i));
-                satir->setValue(QStringLiteral("MIKTAR"), QVariant::fromValue(Decimal::fromInt(1)));
-                lineediting::storeVoucherLine(dm, QVariant::fromValue(Decimal(75, 1)),
-                                              QVariant::fromValue(Decimal(1225, 2)));
+                dm.voucherDraft().addLine({stockOf(i), QVariant::fromValue(Decimal::fromInt(1)), std::nullopt,
+                                           QVariant::fromValue(Decimal(75, 1)), QVariant::fromValue(Decimal(1225, 2)),
+                                           {}});
                 if (paintEachLine)
                     painting += seconds([] { QCoreApplication::processEvents(); });
             }
@@ -616,8 +617,7 @@ void benchLineEntry(TFrm_DataModule& dm, int stocks)
             // The header's warehouse goes to every line of the voucher.
             const QVariant voucher = islem->value(QStringLiteral("ID"));
             spread = seconds([&] {
-                lineediting::setOnEveryLine(satir, QStringLiteral("ISLEM_SATIR"), QStringLiteral("ISLEM_ID"), voucher,
-                                            QStringLiteral("DEPO_ID"), 2);
+                dm.voucherDraft().setOnEveryLine(QStringLiteral("DEPO_ID"), 2);
                 QCoreApplication::processEvents();
             });
             spreadAlone = seconds([&] {
@@ -718,6 +718,118 @@ void benchLineEntry(TFrm_DataModule& dm, int stocks)
     compared("  in a burst, the grid repainted at the end", burst, bare);
     compared("  the program's statements alone", statements, bare);
     compared("header warehouse to those 1,000 lines (lines read again)", spread, spreadAlone);
+}
+
+// 1,000 lines added through the voucher draft the way each caller adds them,
+// next to the bare inserts of the same rows: the picker (a command per line),
+// the line import and the estimate's "Aktar >>" (one command of 1,000 lines,
+// the transfer on a new header) and "Kopyala" of a committed 1,000-line
+// voucher. No grid is shown: what the windows add on top is a repaint at the
+// end. Every run is rolled back; the copied voucher is deleted at the end.
+void benchDraftCallers(TFrm_DataModule& dm, int stocks)
+{
+    constexpr int kLines = 1000;
+    VoucherDraft& draft = dm.voucherDraft();
+    db::DataSet* islem = dm.Tbl_Islem;
+    db::DataSet* satir = dm.Tbl_Islem_Satir;
+    const auto stockOf = [stocks](int i) { return qint64(1 + (qint64(i) * 7919) % stocks); };
+    const auto line = [&](int i) {
+        return VoucherDraft::NewLine{stockOf(i), QVariant::fromValue(Decimal::fromInt(1)), std::nullopt,
+                                     QVariant::fromValue(Decimal(75, 1)), QVariant::fromValue(Decimal(1225, 2)), {}};
+    };
+    const ColumnValues header{{QStringLiteral("GIRIS_CIKIS"), 2},
+                              {QStringLiteral("DEPO_ID"), 1},
+                              {QStringLiteral("TARIH"), QDate::currentDate()}};
+    const auto start = [&] { draft.startNew(header); };
+    const auto end = [&] {
+        for (db::DataSet* ds : {dm.Tbl_SeriNo, dm.Tbl_Cikis_SeriNo, dm.Tbl_Giris_SeriNo, satir, islem})
+            ds->close();
+        dm.Tr_Edit->rollback();
+    };
+
+    // The committed source of "Kopyala".
+    start();
+    const qint64 source = islem->field(QStringLiteral("ID")).asInt();
+    {
+        db::Query insert(dm.IBDatabase, dm.Tr_Edit,
+                         QStringLiteral("insert into islem_satir (id, islem_id, stok_id, giris_cikis, depo_id, miktar, "
+                                        "fiyat) values (gen_id(gen_islem_satir_id, 1), :h, :s, 2, 1, 1, 12.25)"));
+        for (int i = 0; i < kLines; ++i) {
+            insert.bind(QStringLiteral("h"), source);
+            insert.bind(QStringLiteral("s"), stockOf(i));
+            insert.execute();
+        }
+    }
+    islem->post();
+    for (db::DataSet* ds : {satir, islem})
+        ds->close();
+    dm.Tr_Edit->commit();
+
+    const auto picker = [&] {
+        start();
+        const double t = seconds([&] {
+            for (int i = 0; i < kLines; ++i)
+                draft.addLine(line(i));
+        });
+        end();
+        return t;
+    };
+    const auto oneCommand = [&] {
+        const double t = seconds([&] {
+            draft.command([&] {
+                start();
+                for (int i = 0; i < kLines; ++i)
+                    draft.addLine(line(i));
+            });
+        });
+        end();
+        return t;
+    };
+    const auto copy = [&] {
+        const double t = seconds([&] {
+            islem->open();
+            draft.copyFrom(source);
+        });
+        end();
+        return t;
+    };
+    const auto bare = [&] {
+        start();
+        const QVariant h = islem->value(QStringLiteral("ID"));
+        const double t = seconds([&] {
+            db::Query insert(dm.IBDatabase, dm.Tr_Edit,
+                             QStringLiteral("insert into islem_satir (id, islem_id, stok_id, giris_cikis, depo_id, miktar, "
+                                            "fiyat) values (gen_id(gen_islem_satir_id, 1), :h, :s, 2, 1, 1, 12.25)"));
+            for (int i = 0; i < kLines; ++i) {
+                insert.bind(QStringLiteral("h"), h);
+                insert.bind(QStringLiteral("s"), stockOf(i));
+                insert.execute();
+            }
+        });
+        end();
+        return t;
+    };
+
+    // Three rounds, each way in turn; the median of each.
+    QList<double> pickers, commands, copies, bares;
+    for (int round = 0; round < 3; ++round) {
+        pickers << picker();
+        commands << oneCommand();
+        copies << copy();
+        bares << bare();
+    }
+    const auto median = [](QList<double> runs) {
+        std::sort(runs.begin(), runs.end());
+        return runs[runs.size() / 2];
+    };
+    std::printf("1,000 voucher lines through the voucher draft\n");
+    compared("  picker: a command per line", median(pickers), median(bares));
+    compared("  import or \"Aktar >>\": one command, header and lines", median(commands), median(bares));
+    compared("  \"Kopyala\" of a 1,000-line voucher", median(copies), median(bares));
+
+    db::Query::exec(dm.IBDatabase, dm.Tr_Edit, QStringLiteral("delete from islem where id = :id"),
+                    {{QStringLiteral("id"), source}});
+    dm.Tr_Edit->commit();
 }
 
 // The stock list's grid over every stock: reading it with and without the
@@ -871,6 +983,12 @@ int main(int argc, char** argv)
     TFrm_DataModule dm;
     dm.connectCompany(settings, QStringLiteral("BENCH"));
     topUp(dm, argValue(args, QStringLiteral("--accounts"), 20000));
+    if (args.contains(QStringLiteral("--draft-callers"))) {
+        benchDraftCallers(dm, stocks);
+        dm.IBDatabase->close();
+        db::Engine::shutdown();
+        return 0;
+    }
     if (args.contains(QStringLiteral("--window-steps")) || args.contains(QStringLiteral("--line-entry"))) {
         benchLineEntry(dm, stocks);
         if (!args.contains(QStringLiteral("--line-entry"))) {
@@ -937,9 +1055,10 @@ int main(int argc, char** argv)
     });
     std::printf("  (%d lines read)\n", bigLines);
     for (int mode = 1; mode <= 6; ++mode) {
+        const auto pick = static_cast<EstimatePick>(mode);
         const QString what = QStringLiteral("estimate of 100 lines: picker rows, mode %1").arg(mode);
         timed(qPrintable(what), [&] {
-            db::Query q(dm.IBDatabase, dm.Tr_List, TFrm_Kesif_Stok_Sec::rowsStatement(mode));
+            db::Query q(dm.IBDatabase, dm.Tr_List, TFrm_Kesif_Stok_Sec::rowsStatement(pick));
             q.bind(QStringLiteral("p1"), big);
             q.open();
             while (q.next()) {

@@ -13,6 +13,12 @@
 #include "reports/tfrm_depo_durum.h"
 #include "ui/dialogs.h"
 #include "winsupport/appcontext.h"
+#include "winsupport/tfrm_datamodule.h"
+#include "winsupport/voucherdraft.h"
+
+#include <QScopedValueRollback>
+
+#include <memory>
 
 namespace kesif {
 
@@ -35,29 +41,32 @@ bool ShellNavigator::editStock(qint64 stockId, QWidget* parent)
 
 void ShellNavigator::pickStocks(StockPickTarget target, QWidget* parent)
 {
-    TFrm_Stok_Sec::pickTarget = target;
-    TFrm_Stok_Sec picker(m_context, parent);
+    TFrm_Stok_Sec picker(m_context, target, parent);
     ui::Dialogs::exec(&picker);
 }
 
 void ShellNavigator::scanBarcodes(StockPickTarget target, QWidget* parent)
 {
-    TFrm_Barkod_Okut::target = target == StockPickTarget::Estimate ? TFrm_Barkod_Okut::Target::Estimate
-                                                                   : TFrm_Barkod_Okut::Target::Voucher;
-    TFrm_Barkod_Okut window(m_context, parent);
+    TFrm_Barkod_Okut window(m_context, target, parent);
     ui::Dialogs::exec(&window);
 }
 
-bool ShellNavigator::voucherOpen() const
+bool ShellNavigator::openVoucher(EditMode mode, const std::function<bool()>& prepare, QWidget* parent)
 {
-    return TFrm_Islem::isOpen();
-}
-
-void ShellNavigator::showNewVoucher(QWidget* parent)
-{
-    TFrm_Islem::openMode = TFrm_Islem::OpenMode::New;
-    TFrm_Islem window(m_context, parent);
-    ui::Dialogs::exec(&window);
+    if (m_voucherOpen)
+        return false;
+    const QScopedValueRollback<bool> open(m_voucherOpen, true);
+    // What prepare writes stays only once the window over it has opened.
+    std::unique_ptr<TFrm_Islem> window;
+    const bool opened = m_context.dm->voucherDraft().attempt([&] {
+        if (prepare && !prepare())
+            return false;
+        window = std::make_unique<TFrm_Islem>(m_context, mode, parent);
+        return true;
+    });
+    if (!opened)
+        return false;
+    return ui::Dialogs::exec(window.get()) == QDialog::Accepted;
 }
 
 bool ShellNavigator::newAccount(QWidget* parent)
@@ -68,20 +77,17 @@ bool ShellNavigator::newAccount(QWidget* parent)
 void ShellNavigator::showWarehouseStatus(qint64 stockId, QWidget* parent)
 {
     // One warehouse status at a time.
-    if (TFrm_Depo_Durum::exists())
+    if (m_warehouseStatusOpen)
         return;
-    TFrm_Depo_Durum::selectedStockId = stockId;
-    TFrm_Depo_Durum window(m_context, parent);
+    const QScopedValueRollback<bool> open(m_warehouseStatusOpen, true);
+    TFrm_Depo_Durum window(m_context, stockId, parent);
     ui::Dialogs::exec(&window);
 }
 
 void ShellNavigator::showStockMovements(const QString& stockCode, const QString& stockName, QWidget* parent)
 {
     // The movement list in its inventory mode: that stock's movements at once.
-    TFrm_Hareket::openForStock = true;
-    TFrm_Hareket::stockCode = stockCode;
-    TFrm_Hareket::stockName = stockName;
-    TFrm_Hareket window(m_context, parent);
+    TFrm_Hareket window(m_context, TFrm_Hareket::ForStock{stockCode, stockName}, parent);
     ui::Dialogs::exec(&window);
 }
 
@@ -101,9 +107,7 @@ bool ShellNavigator::importAccounts(QWidget* parent)
 
 void ShellNavigator::importLines(StockPickTarget target, QWidget* parent)
 {
-    TFrm_Islem_Excel::mode =
-        target == StockPickTarget::Estimate ? TFrm_Islem_Excel::Mode::Estimate : TFrm_Islem_Excel::Mode::Voucher;
-    TFrm_Islem_Excel window(m_context, parent);
+    TFrm_Islem_Excel window(m_context, target, parent);
     ui::Dialogs::exec(&window);
 }
 

@@ -18,8 +18,8 @@ public:
     bool editStock(qint64 stockId, QWidget* parent) override;
     void pickStocks(StockPickTarget target, QWidget* parent) override;
     void scanBarcodes(StockPickTarget target, QWidget* parent) override;
-    bool voucherOpen() const override;
-    void showNewVoucher(QWidget* parent) override;
+    bool voucherOpen() const override { return m_voucherOpen; }
+    bool openVoucher(EditMode mode, const std::function<bool()>& prepare, QWidget* parent) override;
     bool newAccount(QWidget* parent) override;
     void showWarehouseStatus(qint64 stockId, QWidget* parent) override;
     void showStockMovements(const QString& stockCode, const QString& stockName, QWidget* parent) override;
@@ -29,6 +29,9 @@ public:
 
 private:
     AppContext& m_context;
+    // One voucher window and one warehouse status at a time.
+    bool m_voucherOpen = false;
+    bool m_warehouseStatusOpen = false;
 };
 
 } // namespace kesif

@@ -4,6 +4,7 @@
 
 #include "winsupport/rights.h"
 #include "winsupport/tfrm_datamodule.h"
+#include "winsupport/voucherdraft.h"
 #include "winsupport/tfrm_datamodule_firma.h"
 #include "app/tfrm_firma_degistir.h"
 #include "app/tfrm_firma_tanimlari.h"
@@ -21,7 +22,6 @@
 #include "ui/datagrid.h"
 #include "movements/tfrm_giris_cikis.h"
 #include "movements/tfrm_hareket.h"
-#include "movements/tfrm_islem.h"
 #include "movements/tfrm_serino_sorgu.h"
 #include "winsupport/reports.h"
 #include "ui/command.h"
@@ -361,7 +361,10 @@ void TFrm_Ana_Form::bt_hareket_listesiClick()
 void TFrm_Ana_Form::bt_serinoClick()
 {
     // Not modal, one at a time.
-    TFrm_SeriNo_Sorgu::showQuery(m_context, this);
+    if (m_serinoSorgu)
+        return;
+    m_serinoSorgu = new TFrm_SeriNo_Sorgu(m_context, this);
+    m_serinoSorgu->show();
 }
 
 void TFrm_Ana_Form::bt_cari_listesiClick()
@@ -425,26 +428,18 @@ void TFrm_Ana_Form::newVoucher(int direction)
     // 1. The add right.
     if (!hasRight(*m_context.firma, Right::Ekle, this))
         return;
-    // 2. One voucher window at a time.
-    if (TFrm_Islem::isOpen())
-        return;
-    // 3. A new header: direction, today, the default warehouse (0 when none).
+    // 2.-4. A new header (direction, today, the default warehouse, 0 when
+    // none) and the voucher window over it; one voucher window at a time.
     TFrm_DataModule* dm = m_context.dm;
-    dm->Tbl_Islem->open();
-    dm->Tbl_Islem_Satir->open();
-    dm->Tbl_Islem->append();
-    dm->Tbl_Islem->setValue(QStringLiteral("GIRIS_CIKIS"), direction);
-    dm->Tbl_Islem->setValue(QStringLiteral("TARIH"), m_context.today());
-    qint64 depo = 0;
-    if (dm->Tbl_Tanimlar->isOpen() && !dm->Tbl_Tanimlar->isEmpty())
-        depo = dm->Tbl_Tanimlar->field(QStringLiteral("DEPO_ID")).asInt(0);
-    dm->Tbl_Islem->setValue(QStringLiteral("DEPO_ID"), depo);
-    dm->Tbl_Islem->post();
-    dm->Tbl_Islem->edit();
-    // 4. The voucher window.
-    TFrm_Islem::openMode = TFrm_Islem::OpenMode::New;
-    TFrm_Islem window(m_context, this);
-    ui::Dialogs::exec(&window);
+    m_context.navigator->openVoucher(EditMode::New, [this, dm, direction] {
+        qint64 depo = 0;
+        if (dm->Tbl_Tanimlar->isOpen() && !dm->Tbl_Tanimlar->isEmpty())
+            depo = dm->Tbl_Tanimlar->field(QStringLiteral("DEPO_ID")).asInt(0);
+        dm->voucherDraft().startNew({{QStringLiteral("GIRIS_CIKIS"), direction},
+                                     {QStringLiteral("TARIH"), m_context.today()},
+                                     {QStringLiteral("DEPO_ID"), depo}});
+        return true;
+    }, this);
     // A saved voucher changes the needed stocks on show.
     rereadChangedNeeds();
 }

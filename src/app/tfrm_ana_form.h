@@ -3,6 +3,7 @@
 #include "winsupport/appcontext.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -15,6 +16,7 @@ namespace kesif {
 
 class CapsLockSwitch;
 class ListPanel;
+class TFrm_SeriNo_Sorgu;
 
 namespace db {
 class DataSet;
@@ -96,6 +98,8 @@ private:
     bool m_needsChanged = true;
     QLabel* m_companyPanel = nullptr;
     QLabel* m_userPanel = nullptr;
+    // The serial number query, open beside the main window (one at a time).
+    QPointer<TFrm_SeriNo_Sorgu> m_serinoSorgu;
     bool m_shown = false;
 };
 

@@ -3,6 +3,7 @@
 #include "core/decimal.h"
 #include "db/database.h"
 #include "db/dberror.h"
+#include "db/savepoint.h"
 #include "db/selectcolumns.h"
 #include "db/transaction.h"
 
@@ -990,44 +991,6 @@ DataSet::Row DataSet::readBack(const Row& row, const QVariant& key)
     return stored;
 }
 
-namespace {
-
-// A savepoint around one post: a row written but not read back is taken back
-// with it, so a failed post leaves the database and the edit as they were.
-class PostSavepoint
-{
-public:
-    PostSavepoint(Query& start, Query& release, Query& rollback)
-        : m_release(release), m_rollback(rollback)
-    {
-        start.execute();
-    }
-    ~PostSavepoint()
-    {
-        if (m_done)
-            return;
-        try {
-            m_rollback.execute();
-            m_release.execute();
-        } catch (const DbError&) {
-            // The error that brought us here is the one to report.
-        }
-    }
-    PostSavepoint(const PostSavepoint&) = delete;
-    PostSavepoint& operator=(const PostSavepoint&) = delete;
-    void release()
-    {
-        m_release.execute();
-        m_done = true;
-    }
-
-private:
-    Query& m_release;
-    Query& m_rollback;
-    bool m_done = false;
-};
-
-} // namespace
 
 void DataSet::post()
 {
@@ -1049,9 +1012,9 @@ void DataSet::post()
     const QString writeSql = optimistic ? changedColumnsUpdateSql() : sql;
     Row stored;
     {
-        PostSavepoint savepoint(statement(QStringLiteral("savepoint KESIF_POST")),
-                                statement(QStringLiteral("release savepoint KESIF_POST only")),
-                                statement(QStringLiteral("rollback to savepoint KESIF_POST")));
+        // A row written but not read back is taken back with the savepoint,
+        // so a failed post leaves the database and the edit as they were.
+        Savepoint savepoint([this](const QString& sql) { statement(sql).execute(); }, QStringLiteral("KESIF_POST"));
         if (!writeSql.isEmpty()) {
             Query& q = statement(writeSql);
             q.bindUsed(bindingsFor(m_editRow, m_oldRow));

@@ -10,10 +10,10 @@
 #include "ui/enterastab.h"
 #include "ui/fieldbinding.h"
 #include "ui/lookupbox.h"
-#include "winsupport/lineediting.h"
 #include "winsupport/navigator.h"
 #include "winsupport/rights.h"
 #include "winsupport/tfrm_datamodule.h"
+#include "winsupport/voucherdraft.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -30,11 +30,8 @@
 
 namespace kesif {
 
-TFrm_Kesif::OpenMode TFrm_Kesif::openMode = TFrm_Kesif::OpenMode::Edit;
 
 namespace {
-
-bool s_exists = false;
 
 const QString kId = QStringLiteral("ID");
 const QString kTarih = QStringLiteral("TARIH");
@@ -48,20 +45,9 @@ void openIfClosed(db::DataSet* ds)
 
 } // namespace
 
-bool TFrm_Kesif::exists()
-{
-    return s_exists;
-}
-
 void TFrm_Kesif::prepareNew(AppContext& context)
 {
-    TFrm_DataModule* dm = context.dm;
-    openIfClosed(dm->Tbl_Kesif);
-    openIfClosed(dm->Tbl_Kesif_Satir);
-    dm->Tbl_Kesif->append();
-    dm->Tbl_Kesif->setValue(kTarih, context.today());
-    dm->Tbl_Kesif->post();
-    dm->Tbl_Kesif->edit();
+    context.dm->estimateDraft().startNew({{kTarih, context.today()}});
 }
 
 bool TFrm_Kesif::prepareEstimate(TFrm_DataModule& dm, qint64 id)
@@ -77,15 +63,24 @@ bool TFrm_Kesif::prepareEstimate(TFrm_DataModule& dm, qint64 id)
     return true;
 }
 
-int TFrm_Kesif::showCard(AppContext& context, QWidget* parent, OpenMode mode, const std::function<void()>& onSaved)
+int TFrm_Kesif::showCard(AppContext& context, QWidget* parent, OpenMode mode, const std::function<void()>& prepare,
+                         const std::function<void()>& onSaved)
 {
-    return runCard<TFrm_Kesif>(context, parent, mode, onSaved);
+    // What prepare writes stays only once the window over it has opened.
+    std::unique_ptr<TFrm_Kesif> card;
+    context.dm->estimateDraft().command([&] {
+        if (prepare)
+            prepare();
+        card = std::make_unique<TFrm_Kesif>(context, mode, parent);
+    });
+    if (onSaved)
+        connect(card.get(), &CardWindow::saved, card.get(), onSaved);
+    return ui::Dialogs::exec(card.get());
 }
 
-TFrm_Kesif::TFrm_Kesif(AppContext& context, QWidget* parent)
-    : CardWindow(context, openMode, context.dm->Tr_Edit, {context.dm->Tbl_Kesif, context.dm->Tbl_Kesif_Satir}, parent)
+TFrm_Kesif::TFrm_Kesif(AppContext& context, OpenMode mode, QWidget* parent)
+    : CardWindow(context, mode, context.dm->Tr_Edit, {context.dm->Tbl_Kesif, context.dm->Tbl_Kesif_Satir}, parent)
 {
-    s_exists = true;
     setObjectName(QStringLiteral("Frm_Kesif"));
     setWindowTitle(QStringLiteral("Keşif"));
 
@@ -123,7 +118,6 @@ TFrm_Kesif::TFrm_Kesif(AppContext& context, QWidget* parent)
 TFrm_Kesif::~TFrm_Kesif()
 {
     closeOnce();
-    s_exists = false;
 }
 
 QWidget* TFrm_Kesif::buildGeneralPage()
@@ -248,7 +242,7 @@ QWidget* TFrm_Kesif::buildGeneralPage()
     };
     m_grid->setDataSet(dm->Tbl_Kesif_Satir, columns, dm->para_ondalik_format, dm->miktar_ondalik_format);
     m_grid->setEnterMovesToNextCell(true);
-    m_grid->setReadOnly(openMode == OpenMode::View);
+    m_grid->setReadOnly(isViewOnly());
 
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(fields);
@@ -366,8 +360,6 @@ void TFrm_Kesif::FormClose()
     // The consumption places stay open for the other windows.
     for (db::DataSet* ds : {dm->Tbl_Kesif_Satir, dm->Tbl_Kesif, dm->Tbl_Depo, dm->Tbl_Cari_Lkp})
         ds->close();
-    openMode = OpenMode::Edit;
-    s_exists = false;
 }
 
 void TFrm_Kesif::keyPressEvent(QKeyEvent* event)
@@ -386,6 +378,16 @@ void TFrm_Kesif::keyPressEvent(QKeyEvent* event)
 }
 
 // ---- helpers ----
+
+void TFrm_Kesif::commitChanges()
+{
+    m_context.dm->estimateDraft().save();
+}
+
+void TFrm_Kesif::rollbackChanges()
+{
+    m_context.dm->estimateDraft().cancel();
+}
 
 bool TFrm_Kesif::hasLines() const
 {
@@ -427,11 +429,7 @@ void TFrm_Kesif::lc_cari_sarfChange()
     header->post();
     header->edit();
     // Every line takes the estimate's place again, also when only the account changed.
-    db::DataSet* lines = dm->Tbl_Kesif_Satir;
-    if (!lines->isOpen())
-        return;
-    lineediting::setOnEveryLine(lines, QStringLiteral("KESIF_STOK"), QStringLiteral("KESIF_ID"),
-                                header->value(QStringLiteral("ID")), kSarfId, header->value(kSarfId));
+    dm->estimateDraft().setOnEveryLine(kSarfId, header->value(kSarfId));
 }
 
 void TFrm_Kesif::bt_urun_ekleClick()
@@ -451,11 +449,8 @@ void TFrm_Kesif::bt_excelden_aktarClick()
 
 void TFrm_Kesif::bt_urun_silClick()
 {
-    db::DataSet* lines = m_context.dm->Tbl_Kesif_Satir;
-    if (!lines->isOpen())
-        return;
     const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
-    lineediting::deleteFocusedLine(lines, this, QStringLiteral("Silinecek kayıt bulunumadı !"));
+    deleteCurrentLineAsked(m_context.dm->estimateDraft(), this, QStringLiteral("Silinecek kayıt bulunumadı !"));
 }
 
 void TFrm_Kesif::bt_urun_kartiClick()
@@ -503,10 +498,7 @@ void TFrm_Kesif::bt_yeniClick()
     if (header->isEditing())
         header->post();
     // The estimate so far stays pending in the same transaction.
-    header->append();
-    header->setValue(kTarih, m_context.today());
-    header->post();
-    header->edit();
+    dm->estimateDraft().startNew({{kTarih, m_context.today()}});
     m_pages->setCurrentIndex(0);
     if (m_tarih->isEnabled())
         m_tarih->setFocus();

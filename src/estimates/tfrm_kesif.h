@@ -30,21 +30,19 @@ class TFrm_Kesif : public CardWindow
     Q_OBJECT
 public:
     using OpenMode = CardWindow::Mode;
-    // Set by showCard before it creates the window; back to Edit when it closes.
-    static OpenMode openMode;
-    // True while an estimate window exists.
-    static bool exists();
 
     // Tbl_Kesif and Tbl_Kesif_Satir open on a new estimate dated today,
     // posted (it has its key) and back in edit ...
     static void prepareNew(AppContext& context);
     // ... or on the estimate of that key, in edit; false when it is gone.
     static bool prepareEstimate(TFrm_DataModule& dm, qint64 id);
-    // Shows the window modally; onSaved runs when it saves. Its QDialog result.
-    static int showCard(AppContext& context, QWidget* parent, OpenMode mode,
+    // Shows the window modally, after prepare (prepareNew, say): the two are
+    // one command of the estimate draft, so when either fails nothing of
+    // them stays. onSaved runs when it saves. Its QDialog result.
+    static int showCard(AppContext& context, QWidget* parent, OpenMode mode, const std::function<void()>& prepare = {},
                         const std::function<void()>& onSaved = {});
 
-    explicit TFrm_Kesif(AppContext& context, QWidget* parent = nullptr);
+    TFrm_Kesif(AppContext& context, OpenMode mode, QWidget* parent = nullptr);
     ~TFrm_Kesif() override;
 
     // Commands
@@ -70,6 +68,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void FormClose() override;
+    // Through the estimate draft, which tells the lists it saved.
+    void commitChanges() override;
+    void rollbackChanges() override;
 
 private:
     QWidget* buildGeneralPage();

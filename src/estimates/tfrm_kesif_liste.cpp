@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace kesif {
@@ -120,8 +121,8 @@ TFrm_Kesif_Liste::TFrm_Kesif_Liste(AppContext& context, QWidget* parent)
     addAction(QStringLiteral("Yeni Keşif"), "bt_yeni", [this] { bt_yeniClick(); });
     addAction(QStringLiteral("Düzenle"), "bt_duzenle", [this] { bt_duzenleClick(); });
     addAction(QStringLiteral("Sil"), "bt_sil", [this] { bt_silClick(); });
-    addAction(QStringLiteral("Sevkiyat"), "bt_sevkiyat", [this] { openPicker(1); });
-    addAction(QStringLiteral("İade"), "bt_iade", [this] { openPicker(2); });
+    addAction(QStringLiteral("Sevkiyat"), "bt_sevkiyat", [this] { openPicker(EstimatePick::Ship); });
+    addAction(QStringLiteral("İade"), "bt_iade", [this] { openPicker(EstimatePick::Return); });
     addAction(QStringLiteral("Excel'e Aktar >>"), "bt_excel_aktar", [this] { bt_excelClick(); });
     ui::takeWorkArea(this);
 }
@@ -208,13 +209,13 @@ QWidget* TFrm_Kesif_Liste::buildStatePanel()
     {
         const char* caption;
         const char* name;
-        int mode;
-    } buttons[] = {{"Sevk Edilenler", "bt_sevk_edilenler", 3},
-                   {"İade Edilenler", "bt_iade_edilenler", 4},
-                   {"Bekleyenler", "bt_bekleyenler", 5},
-                   {"Tüm Ürünler", "bt_tum_urunler", 6}};
+        EstimatePick mode;
+    } buttons[] = {{"Sevk Edilenler", "bt_sevk_edilenler", EstimatePick::Shipped},
+                   {"İade Edilenler", "bt_iade_edilenler", EstimatePick::Returned},
+                   {"Bekleyenler", "bt_bekleyenler", EstimatePick::Waiting},
+                   {"Tüm Ürünler", "bt_tum_urunler", EstimatePick::All}};
     for (const auto& b : buttons) {
-        const int mode = b.mode;
+        const EstimatePick mode = b.mode;
         layout->addWidget(command(QString::fromUtf8(b.caption), b.name, side, [this, mode] { openPicker(mode); }));
     }
     layout->addStretch();
@@ -250,7 +251,15 @@ SelectStatement TFrm_Kesif_Liste::statement() const
 
 void TFrm_Kesif_Liste::showEstimate(bool isNew)
 {
-    TFrm_Kesif::showCard(m_context, this, isNew ? TFrm_Kesif::Mode::New : TFrm_Kesif::Mode::Edit,
+    // One estimate window at a time.
+    if (m_estimateOpen)
+        return;
+    const QScopedValueRollback<bool> open(m_estimateOpen, true);
+    // A new estimate is started as the window opens: when either fails, neither stays.
+    std::function<void()> prepare;
+    if (isNew)
+        prepare = [this] { TFrm_Kesif::prepareNew(m_context); };
+    TFrm_Kesif::showCard(m_context, this, isNew ? TFrm_Kesif::Mode::New : TFrm_Kesif::Mode::Edit, prepare,
                          [this] { rereadList(); });
 }
 
@@ -258,9 +267,6 @@ void TFrm_Kesif_Liste::bt_yeniClick()
 {
     if (!hasRight(*m_context.firma, Right::Ekle, this))
         return;
-    if (TFrm_Kesif::exists())
-        return;
-    TFrm_Kesif::prepareNew(m_context);
     showEstimate(true);
 }
 
@@ -268,7 +274,7 @@ void TFrm_Kesif_Liste::bt_duzenleClick()
 {
     if (!hasRight(*m_context.firma, Right::Degistir, this))
         return;
-    if (!panel()->hasRows() || TFrm_Kesif::exists())
+    if (!panel()->hasRows() || m_estimateOpen)
         return;
     if (!TFrm_Kesif::prepareEstimate(*m_context.dm, panel()->focusedId())) {
         ui::Dialogs::information(this, QStringLiteral("Kayıt bulunamadı !"));
@@ -303,14 +309,12 @@ void TFrm_Kesif_Liste::bt_silClick()
     rereadList();
 }
 
-void TFrm_Kesif_Liste::openPicker(int mode)
+void TFrm_Kesif_Liste::openPicker(EstimatePick mode)
 {
     if (!panel()->hasRows())
         return;
-    TFrm_Kesif_Stok_Sec::mode = mode;
-    TFrm_Kesif_Stok_Sec::estimateId = panel()->focusedId();
-    TFrm_Kesif_Stok_Sec::accountId = Tbl_Kesif_Liste()->value(QStringLiteral("CARI_ID"));
-    TFrm_Kesif_Stok_Sec picker(m_context, this);
+    TFrm_Kesif_Stok_Sec picker(m_context, mode, panel()->focusedId(), Tbl_Kesif_Liste()->value(QStringLiteral("CARI_ID")),
+                               this);
     ui::Dialogs::exec(&picker);
 }
 

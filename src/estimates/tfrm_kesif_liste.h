@@ -1,5 +1,6 @@
 #pragma once
 
+#include "estimates/tfrm_kesif_stok_sec.h"
 #include "winsupport/listwindow.h"
 
 class QComboBox;
@@ -27,8 +28,8 @@ public:
     void bt_yeniClick();
     void bt_duzenleClick();
     void bt_silClick();
-    // The estimate stock picker on the focused estimate, in mode 1 to 6.
-    void openPicker(int mode);
+    // The estimate stock picker on the focused estimate.
+    void openPicker(EstimatePick mode);
 
     db::DataSet* Tbl_Kesif_Liste() const { return panel()->list(); }
     QLineEdit* projeBox() const { return m_proje; }
@@ -54,6 +55,8 @@ private:
     ui::DateEdit* m_etarih = nullptr;
     ui::LookupBox* m_cari = nullptr;
     ui::LookupBox* m_sarf = nullptr;
+    // An estimate window opened from here is open (one at a time).
+    bool m_estimateOpen = false;
     QComboBox* m_kesifYapildi = nullptr;
     QComboBox* m_sozlesmeYapildi = nullptr;
     QComboBox* m_kesifGecen = nullptr;

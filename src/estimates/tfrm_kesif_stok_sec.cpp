@@ -9,8 +9,8 @@
 #include "ui/windowframe.h"
 #include "winsupport/navigator.h"
 #include "winsupport/rights.h"
-#include "winsupport/lineediting.h"
 #include "winsupport/tfrm_datamodule.h"
+#include "winsupport/voucherdraft.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -21,10 +21,6 @@
 #include <QVBoxLayout>
 
 namespace kesif {
-
-int TFrm_Kesif_Stok_Sec::mode = 1;
-qint64 TFrm_Kesif_Stok_Sec::estimateId = 0;
-QVariant TFrm_Kesif_Stok_Sec::accountId;
 
 namespace {
 
@@ -38,21 +34,23 @@ struct ModeInfo
     const char* caption;
 };
 
-ModeInfo modeInfo(int mode)
+ModeInfo modeInfo(EstimatePick mode)
 {
     switch (mode) {
-    case 1: return {"WHERE KESIF_ID2=:p1 and KALAN>0 ", "Sevk Edilecek Ürün Seçiniz ..."};
-    case 2: return {"WHERE KESIF_ID2=:p1 and GIDEN>0 ", "İade Edilecek Ürün Seçiniz ..."};
-    case 3: return {"WHERE KESIF_ID2=:p1 and GIDEN>0 ", "Sevk Edilen Ürünler ..."};
-    case 4: return {"WHERE KESIF_ID2=:p1 and IADE>0 ", "İade Edilen Ürünler ..."};
-    case 5: return {"WHERE KESIF_ID2=:p1 and KALAN>0 ", "Bekleyen Ürünler ..."};
-    default: return {"WHERE KESIF_ID2=:p1 ", "Tüm Ürünler ..."};
+    case EstimatePick::Ship: return {"WHERE KESIF_ID2=:p1 and KALAN>0 ", "Sevk Edilecek Ürün Seçiniz ..."};
+    case EstimatePick::Return: return {"WHERE KESIF_ID2=:p1 and GIDEN>0 ", "İade Edilecek Ürün Seçiniz ..."};
+    case EstimatePick::Shipped: return {"WHERE KESIF_ID2=:p1 and GIDEN>0 ", "Sevk Edilen Ürünler ..."};
+    case EstimatePick::Returned: return {"WHERE KESIF_ID2=:p1 and IADE>0 ", "İade Edilen Ürünler ..."};
+    case EstimatePick::Waiting: return {"WHERE KESIF_ID2=:p1 and KALAN>0 ", "Bekleyen Ürünler ..."};
+    case EstimatePick::All: break;
     }
+    return {"WHERE KESIF_ID2=:p1 ", "Tüm Ürünler ..."};
 }
 
 } // namespace
 
-TFrm_Kesif_Stok_Sec::TFrm_Kesif_Stok_Sec(AppContext& context, QWidget* parent)
+TFrm_Kesif_Stok_Sec::TFrm_Kesif_Stok_Sec(AppContext& context, EstimatePick mode, qint64 estimateId,
+                                         const QVariant& accountId, QWidget* parent)
     : QDialog(parent)
     , m_context(context)
     , m_mode(mode)
@@ -136,15 +134,7 @@ TFrm_Kesif_Stok_Sec::TFrm_Kesif_Stok_Sec(AppContext& context, QWidget* parent)
     setFixedSize(740, 393);
 }
 
-TFrm_Kesif_Stok_Sec::~TFrm_Kesif_Stok_Sec()
-{
-    // The opener's inputs are for one window.
-    mode = 1;
-    estimateId = 0;
-    accountId = QVariant();
-}
-
-QString TFrm_Kesif_Stok_Sec::rowsStatement(int mode)
+QString TFrm_Kesif_Stok_Sec::rowsStatement(EstimatePick mode)
 {
     return QStringLiteral("select SP_KESIF_STOK.*,"
                           "stok_grup.pr_name,stok.stok_kodu,stok.stok_adi,stok.marka,stok.birim "
@@ -231,41 +221,42 @@ void TFrm_Kesif_Stok_Sec::bt_aktarClick()
     // 2. Rows to work on, and no voucher window open.
     if (m_rows->isEmpty() || m_context.navigator->voucherOpen())
         return;
-    // 3. The voucher header: exit for a shipment, entry for a return.
+    const bool shipping = m_mode == EstimatePick::Ship;
+    // 3.-5. The voucher, its lines and its window, all or nothing.
+    m_context.navigator->openVoucher(EditMode::New, [this, shipping] {
+        transferTicked(shipping);
+        return true;
+    }, this);
+    // The picker closes after the voucher window.
+    accept();
+}
+
+void TFrm_Kesif_Stok_Sec::transferTicked(bool shipping)
+{
     TFrm_DataModule* dm = m_context.dm;
-    db::DataSet* islem = dm->Tbl_Islem;
-    db::DataSet* satir = dm->Tbl_Islem_Satir;
-    islem->open();
-    satir->open();
-    islem->append();
-    islem->setValue(QStringLiteral("GIRIS_CIKIS"), m_mode == 1 ? 2 : 1);
-    islem->setValue(QStringLiteral("TARIH"), m_context.today());
+    VoucherDraft& draft = dm->voucherDraft();
+    // The voucher header: exit for a shipment, entry for a return.
     qint64 depo = 0;
     if (dm->Tbl_Tanimlar->isOpen() && !dm->Tbl_Tanimlar->isEmpty())
         depo = dm->Tbl_Tanimlar->field(QStringLiteral("DEPO_ID")).asInt(0);
-    islem->setValue(QStringLiteral("DEPO_ID"), depo);
-    islem->setValue(QStringLiteral("KESIF_ID"), m_estimateId);
-    islem->setValue(QStringLiteral("CARI_ID"), m_accountId);
-    islem->post();
-    islem->edit();
-    // 4. A line for each ticked stock: all that is still to ship, or all that was shipped.
+    draft.startNew({{QStringLiteral("GIRIS_CIKIS"), directionCode(shipping ? Direction::Exit : Direction::Entry)},
+                    {QStringLiteral("TARIH"), m_context.today()},
+                    {QStringLiteral("DEPO_ID"), depo},
+                    {QStringLiteral("KESIF_ID"), m_estimateId},
+                    {QStringLiteral("CARI_ID"), m_accountId}});
+    // A line for each ticked stock: all that is still to ship, or all that
+    // was shipped, at the estimate line's consumption place.
     for (int row = 0; row < m_rows->rowCount(); ++row) {
         if (!isTicked(row))
             continue;
         auto value = [&](const char* field) { return m_rows->value(row, m_rows->fieldIndex(QString::fromLatin1(field))); };
-        QList<QPair<QString, QVariant>> values{{QStringLiteral("ISLEM_ID"), islem->value(QStringLiteral("ID"))}};
-        for (const char* column : {"DEPO_ID", "GIRIS_CIKIS", "KESIF_ID"})
-            values.append({QString::fromLatin1(column), islem->value(QString::fromLatin1(column))});
-        values.append({QStringLiteral("STOK_ID"), value("STOK_ID")});
-        values.append({QStringLiteral("MIKTAR"), value(m_mode == 1 ? "KALAN" : "GIDEN")});
-        values.append({QStringLiteral("SARF_ID"), value("SARF_ID2")});
-        // One insert per line, read back alone.
-        lineediting::startLine(satir, values);
-        satir->post();
+        VoucherDraft::NewLine line;
+        line.stockId = value("STOK_ID");
+        line.quantity = value(shipping ? "KALAN" : "GIDEN");
+        line.price = QVariant();
+        line.columns = {{QStringLiteral("KESIF_ID"), m_estimateId}, {QStringLiteral("SARF_ID"), value("SARF_ID2")}};
+        draft.addLine(line);
     }
-    // 5. The voucher window; the picker closes after it.
-    m_context.navigator->showNewVoucher(this);
-    accept();
 }
 
 void TFrm_Kesif_Stok_Sec::bt_excel_aktarClick()

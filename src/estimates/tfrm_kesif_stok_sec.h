@@ -17,24 +17,33 @@ namespace ui {
 class DataGrid;
 }
 
+// What the estimate stock picker shows of an estimate's stocks: the two
+// working modes, whose ticked stocks become a voucher carrying the estimate,
+// and four that only show.
+enum class EstimatePick {
+    Ship = 1,      // still to ship; an exit voucher of what remains
+    Return = 2,    // shipped; an entry voucher taking it back
+    Shipped = 3,
+    Returned = 4,
+    Waiting = 5,
+    All = 6,
+};
+
 // The estimate stock picker: the stocks of one estimate with what was
 // estimated, shipped, returned and is still to ship, filtered by a mode. In
-// modes 1 (shipment) and 2 (return) the ticked stocks become an exit or entry
-// voucher that carries the estimate, shown in the voucher window; modes 3 to 6
-// only show.
+// the shipment and return modes the ticked stocks become an exit or entry
+// voucher that carries the estimate, shown in the voucher window; the other
+// modes only show.
 class TFrm_Kesif_Stok_Sec : public QDialog
 {
     Q_OBJECT
 public:
-    // Set by the opener before it creates the window; reset when it is freed.
-    static int mode;
-    static qint64 estimateId;
-    static QVariant accountId;
-    // The rows of a mode (1-6) for the estimate :p1 (also timed by the benchmark).
-    static QString rowsStatement(int mode);
+    // The rows of a mode for the estimate :p1 (also timed by the benchmark).
+    static QString rowsStatement(EstimatePick mode);
 
-    explicit TFrm_Kesif_Stok_Sec(AppContext& context, QWidget* parent = nullptr);
-    ~TFrm_Kesif_Stok_Sec() override;
+    // The stocks of estimateId, whose account the voucher takes.
+    TFrm_Kesif_Stok_Sec(AppContext& context, EstimatePick mode, qint64 estimateId, const QVariant& accountId,
+                        QWidget* parent = nullptr);
 
     // Commands
     void bt_aktarClick();
@@ -44,17 +53,19 @@ public:
     db::MemTable* Tbl_StokSec() const { return m_rows; }
     ui::DataGrid* grid() const { return m_grid; }
     QCheckBox* selectAllBox() const { return m_tumu; }
-    bool isWorkingMode() const { return m_mode == 1 || m_mode == 2; }
+    bool isWorkingMode() const { return m_mode == EstimatePick::Ship || m_mode == EstimatePick::Return; }
 
 private:
     void readRows();
+    // The voucher draft's new voucher: the header and a line per ticked stock.
+    void transferTicked(bool shipping);
     // The grid's selection made the ticked rows.
     void syncSelection();
     void setTick(int row, bool ticked);
     bool isTicked(int row) const;
 
     AppContext& m_context;
-    const int m_mode;
+    const EstimatePick m_mode;
     const qint64 m_estimateId;
     const QVariant m_accountId;
     bool m_ticking = false;

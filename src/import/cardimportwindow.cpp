@@ -2,6 +2,7 @@
 
 #include "db/dataset.h"
 #include "db/query.h"
+#include "db/savepoint.h"
 #include "db/transaction.h"
 #include "import/importsheet.h"
 #include "ui/command.h"
@@ -174,9 +175,9 @@ int CardImportWindow::importRows(const ImportSheet& sheet, int first, int last, 
 
     // Every card of this import, or none: a failing row or a stop takes the
     // rows before it back with it.
-    db::Query::exec(dm->IBDatabase, tr, QStringLiteral("savepoint KESIF_AKTARIM"));
+    db::Savepoint savepoint(dm->IBDatabase, tr, QStringLiteral("KESIF_AKTARIM"));
     int written = 0;
-    try {
+    {
         db::Query insert(dm->IBDatabase, tr);
         QString statementColumns;
         int row = first;
@@ -213,19 +214,14 @@ int CardImportWindow::importRows(const ImportSheet& sheet, int first, int last, 
             }
         }
         if (progress && progress->wasCanceled() && row <= last) {
-            db::Query::exec(dm->IBDatabase, tr, QStringLiteral("rollback to savepoint KESIF_AKTARIM"));
-            db::Query::exec(dm->IBDatabase, tr, QStringLiteral("release savepoint KESIF_AKTARIM only"));
+            savepoint.rollback();
             progress.reset();
             busy.pause();
             ui::Dialogs::information(this, QStringLiteral("Aktarım durduruldu; hiçbir kayıt eklenmedi."));
             return -1;
         }
-    } catch (...) {
-        db::Query::exec(dm->IBDatabase, tr, QStringLiteral("rollback to savepoint KESIF_AKTARIM"));
-        db::Query::exec(dm->IBDatabase, tr, QStringLiteral("release savepoint KESIF_AKTARIM only"));
-        throw;
     }
-    db::Query::exec(dm->IBDatabase, tr, QStringLiteral("release savepoint KESIF_AKTARIM only"));
+    savepoint.release();
     tr->commitRetaining();
     return written;
 }

@@ -7,6 +7,7 @@
 #include "ui/dialogs.h"
 #include "ui/windowframe.h"
 #include "winsupport/tfrm_datamodule.h"
+#include "winsupport/voucherdraft.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -20,8 +21,6 @@
 #include <memory>
 
 namespace kesif {
-
-TFrm_Islem_Excel::Mode TFrm_Islem_Excel::mode = TFrm_Islem_Excel::Mode::Voucher;
 
 namespace {
 
@@ -43,8 +42,8 @@ QSpinBox* spinBox(const char* name, int value, QWidget* parent)
 
 } // namespace
 
-TFrm_Islem_Excel::TFrm_Islem_Excel(AppContext& context, QWidget* parent)
-    : QDialog(parent), m_context(context), m_mode(mode)
+TFrm_Islem_Excel::TFrm_Islem_Excel(AppContext& context, StockPickTarget target, QWidget* parent)
+    : QDialog(parent), m_context(context), m_target(target)
 {
     setObjectName(QStringLiteral("TFrm_Islem_Excel"));
     setWindowTitle(QStringLiteral("Excel'den Veri Aktar"));
@@ -57,7 +56,7 @@ TFrm_Islem_Excel::TFrm_Islem_Excel(AppContext& context, QWidget* parent)
     m_firstRow = spinBox("se_satir_baslangic", 1, this);
     m_lastRow = spinBox("se_kayit_sayisi", 1, this);
     // An estimate has no prices.
-    m_price->setEnabled(m_mode == Mode::Voucher);
+    m_price->setEnabled(isVoucher());
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -88,10 +87,7 @@ TFrm_Islem_Excel::TFrm_Islem_Excel(AppContext& context, QWidget* parent)
     layout->addLayout(buttons);
 }
 
-TFrm_Islem_Excel::~TFrm_Islem_Excel()
-{
-    mode = Mode::Voucher;
-}
+TFrm_Islem_Excel::~TFrm_Islem_Excel() = default;
 
 void TFrm_Islem_Excel::bt_aktarClick()
 {
@@ -105,10 +101,10 @@ void TFrm_Islem_Excel::bt_aktarClick()
     const ImportSheet sheet = ImportSheet::read(path);
 
     TFrm_DataModule* dm = m_context.dm;
-    db::DataSet* lines = m_mode == Mode::Voucher ? dm->Tbl_Islem_Satir : dm->Tbl_Kesif_Satir;
+    VoucherDraft& draft = isVoucher() ? dm->voucherDraft() : dm->estimateDraft();
+    db::DataSet* lines = draft.lines();
     const db::FieldInfo quantityField = lines->fieldInfo(QStringLiteral("MIKTAR"));
-    const db::FieldInfo priceField =
-        m_mode == Mode::Voucher ? lines->fieldInfo(QStringLiteral("FIYAT")) : db::FieldInfo{};
+    const db::FieldInfo priceField = isVoucher() ? lines->fieldInfo(QStringLiteral("FIYAT")) : db::FieldInfo{};
     // The stock of a code, exactly as written (case and all).
     db::Query stock(dm->IBDatabase, dm->Tr_Edit,
                     QStringLiteral("select first 1 id from stok where stok_kodu = :KOD order by id"));
@@ -122,77 +118,44 @@ void TFrm_Islem_Excel::bt_aktarClick()
         progress->setWindowModality(Qt::WindowModal);
         progress->setMinimumDuration(500);
     }
-    for (int row = first; row <= last; ++row) {
-        const int codeColumn = m_code->value();
-        const int quantityColumn = m_quantity->value();
-        const QString code = sheet.text(row, codeColumn).trimmed();
-        stock.bind(QStringLiteral("KOD"), code);
-        stock.open();
-        const bool found = stock.next();
-        const qint64 stockId = found ? stock.value(0).toLongLong() : 0;
-        stock.close();
-        if (found) {
-            const QVariant quantity = importValue(quantityField, sheet.text(row, quantityColumn), row, quantityColumn,
-                                                  QStringLiteral("Miktar"));
-            if (m_mode == Mode::Voucher) {
-                const int priceColumn = m_price->value();
-                const QVariant price = importValue(priceField, sheet.text(row, priceColumn), row, priceColumn,
-                                                   QStringLiteral("Birim Fiyat"));
-                addVoucherLine(stockId, quantity, price);
-            } else {
-                addEstimateLine(stockId, quantity);
+    // Every line of the import, or none: a row that fails takes back the
+    // lines before it. A stop keeps the lines added so far.
+    int added = 0;
+    draft.command([&] {
+        for (int row = first; row <= last; ++row) {
+            const int codeColumn = m_code->value();
+            const int quantityColumn = m_quantity->value();
+            const QString code = sheet.text(row, codeColumn).trimmed();
+            stock.bind(QStringLiteral("KOD"), code);
+            stock.open();
+            const bool found = stock.next();
+            const qint64 stockId = found ? stock.value(0).toLongLong() : 0;
+            stock.close();
+            if (found) {
+                VoucherDraft::NewLine line;
+                line.stockId = stockId;
+                line.quantity = importValue(quantityField, sheet.text(row, quantityColumn), row, quantityColumn,
+                                            QStringLiteral("Miktar"));
+                if (isVoucher()) {
+                    const int priceColumn = m_price->value();
+                    line.price = importValue(priceField, sheet.text(row, priceColumn), row, priceColumn,
+                                             QStringLiteral("Birim Fiyat"));
+                }
+                draft.addLine(line);
+                ++added;
             }
-            ++m_added;
+            if (progress) {
+                progress->setValue(row - first + 1);
+                if (progress->wasCanceled())
+                    break;  // the lines added so far stay in the open voucher
+            }
         }
-        if (progress) {
-            progress->setValue(row - first + 1);
-            if (progress->wasCanceled())
-                break;  // the lines added so far stay in the open voucher
-        }
-    }
+    });
+    m_added += added;
     progress.reset();
     busy.pause();
     ui::Dialogs::information(this, QStringLiteral("Aktarım İşlemi Tamamlandı."));
     accept();
-}
-
-void TFrm_Islem_Excel::addVoucherLine(qint64 stockId, const QVariant& quantity, const QVariant& price)
-{
-    TFrm_DataModule* dm = m_context.dm;
-    db::DataSet* header = dm->Tbl_Islem;
-    db::DataSet* lines = dm->Tbl_Islem_Satir;
-    if (lines->isEditing())
-        lines->post();
-    // Three stores, so the voucher does after each what it does when a line is stored.
-    lines->append();
-    lines->setValue(QStringLiteral("ISLEM_ID"), header->value(QStringLiteral("ID")));
-    lines->setValue(QStringLiteral("DEPO_ID"), header->value(QStringLiteral("DEPO_ID")));
-    lines->setValue(QStringLiteral("GIRIS_CIKIS"), header->value(QStringLiteral("GIRIS_CIKIS")));
-    lines->post();
-    lines->edit();
-    lines->setValue(QStringLiteral("STOK_ID"), stockId);
-    lines->post();
-    lines->edit();
-    lines->setValue(QStringLiteral("MIKTAR"), quantity);
-    lines->setValue(QStringLiteral("FIYAT"), price);
-    lines->post();
-}
-
-void TFrm_Islem_Excel::addEstimateLine(qint64 stockId, const QVariant& quantity)
-{
-    TFrm_DataModule* dm = m_context.dm;
-    db::DataSet* lines = dm->Tbl_Kesif_Satir;
-    if (lines->isEditing())
-        lines->post();
-    lines->append();
-    lines->setValue(QStringLiteral("KESIF_ID"), dm->Tbl_Kesif->value(QStringLiteral("ID")));
-    lines->post();
-    lines->edit();
-    lines->setValue(QStringLiteral("STOK_ID"), stockId);
-    lines->post();
-    lines->edit();
-    lines->setValue(QStringLiteral("MIKTAR"), quantity);
-    lines->post();
 }
 
 } // namespace kesif

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "winsupport/appcontext.h"
+#include "winsupport/navigator.h"
 
 #include <QDialog>
 
@@ -10,17 +11,15 @@ namespace kesif {
 
 // "Excel'den Veri Aktar": lines for the voucher or the estimate open for
 // editing, from a sheet of stock codes with quantities (and, for a voucher,
-// unit prices). The lines go into the open window's own transaction: they
+// unit prices). The lines go into the open window's draft, all of the
+// import's or none: a row that fails takes back the lines before it. They
 // stay when that window saves and go when it cancels.
 class TFrm_Islem_Excel : public QDialog
 {
     Q_OBJECT
 public:
-    enum class Mode { Voucher, Estimate };
-    // Set by the opener just before it opens the window; back to Voucher when it closes.
-    static Mode mode;
-
-    explicit TFrm_Islem_Excel(AppContext& context, QWidget* parent = nullptr);
+    // Lines for the voucher or the estimate being edited.
+    TFrm_Islem_Excel(AppContext& context, StockPickTarget target, QWidget* parent = nullptr);
     ~TFrm_Islem_Excel() override;
 
     QSpinBox* codeColumnBox() const { return m_code; }
@@ -35,11 +34,10 @@ public:
     void bt_aktarClick();
 
 private:
-    void addVoucherLine(qint64 stockId, const QVariant& quantity, const QVariant& price);
-    void addEstimateLine(qint64 stockId, const QVariant& quantity);
+    bool isVoucher() const { return m_target == StockPickTarget::Voucher; }
 
     AppContext& m_context;
-    Mode m_mode;
+    const StockPickTarget m_target;
     QSpinBox* m_code;
     QSpinBox* m_quantity;
     QSpinBox* m_price;

@@ -24,10 +24,9 @@
 
 namespace kesif {
 
-TFrm_Cari_Kart::OpenMode TFrm_Cari_Kart::openMode = TFrm_Cari_Kart::OpenMode::Edit;
 
-TFrm_Cari_Kart::TFrm_Cari_Kart(AppContext& context, QWidget* parent)
-    : CardWindow(context, openMode, context.dm->Tr_Edit1, {context.dm->Tbl_Cari_Kart}, parent)
+TFrm_Cari_Kart::TFrm_Cari_Kart(AppContext& context, OpenMode mode, QWidget* parent)
+    : CardWindow(context, mode, context.dm->Tr_Edit1, {context.dm->Tbl_Cari_Kart}, parent)
 {
     // Esc and the title bar's close button cancel, as "İptal" does.
     setCloseCancels(true);
@@ -279,7 +278,6 @@ void TFrm_Cari_Kart::bt_cari_grupClick()
 
 void TFrm_Cari_Kart::FormClose()
 {
-    openMode = OpenMode::Edit;
     m_context.dm->Tbl_Cari_Kart->close();
 }
 

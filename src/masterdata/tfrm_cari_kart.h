@@ -27,10 +27,8 @@ class TFrm_Cari_Kart : public CardWindow
     Q_OBJECT
 public:
     using OpenMode = CardWindow::Mode;
-    // Set by the opener before creating the card; reset to Edit when the card closes.
-    static OpenMode openMode;
 
-    explicit TFrm_Cari_Kart(AppContext& context, QWidget* parent = nullptr);
+    TFrm_Cari_Kart(AppContext& context, OpenMode mode, QWidget* parent = nullptr);
     ~TFrm_Cari_Kart() override;
 
     // Openers' steps, shared by the account list and the voucher and estimate

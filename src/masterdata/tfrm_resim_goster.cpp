@@ -23,11 +23,10 @@ namespace kesif {
 
 // ---- TFrm_Resim_Goster ----
 
-db::DataSet* TFrm_Resim_Goster::listSource = nullptr;
-
-TFrm_Resim_Goster::TFrm_Resim_Goster(AppContext& context, QWidget* parent)
+TFrm_Resim_Goster::TFrm_Resim_Goster(AppContext& context, db::DataSet* list, QWidget* parent)
     : QDialog(parent)
     , m_context(context)
+    , m_list(list)
     , m_picture(new ui::PictureBox(this))
 {
     ui::setTitleButtons(this, ui::TitleButtons::Close, true);
@@ -76,7 +75,7 @@ void TFrm_Resim_Goster::FormShow()
     // The picture of the opener's focused row, following it as it moves. The
     // lists leave the pictures out, so it is read by the row's key.
     ui::FieldBinding::bindCustom(
-        m_picture, listSource, QStringLiteral("ID"), [this] { return m_shownId; },
+        m_picture, m_list, QStringLiteral("ID"), [this] { return m_shownId; },
         [this](const QVariant& id) { showPictureOf(id); });
     m_picture->setStretched(false);
 }
@@ -85,9 +84,9 @@ void TFrm_Resim_Goster::showPictureOf(const QVariant& id)
 {
     m_shownId = id;
     QByteArray picture;
-    if (!id.isNull() && listSource) {
+    if (!id.isNull() && m_list) {
         try {
-            picture = db::Query::scalar(listSource->database(), listSource->transaction(),
+            picture = db::Query::scalar(m_list->database(), m_list->transaction(),
                                         QStringLiteral("select URUN_RESMI from STOK where ID = :ID"),
                                         {{QStringLiteral("ID"), id}})
                           .toByteArray();
@@ -125,7 +124,6 @@ void TFrm_Resim_Goster::FormClose()
         return;
     m_closed = true;
     delete ui::FieldBinding::bindingOf(m_picture);
-    listSource = nullptr;
 }
 
 } // namespace kesif

@@ -21,12 +21,10 @@ class TFrm_Resim_Goster : public QDialog
 {
     Q_OBJECT
 public:
-    // The opener's list dataset; the viewer shows the URUN_RESMI of the stock
-    // whose ID is its current row's.
-    // Reset when the viewer closes.
-    static db::DataSet* listSource;
-
-    explicit TFrm_Resim_Goster(AppContext& context, QWidget* parent = nullptr);
+    // list: the opener's list dataset; the viewer shows the URUN_RESMI of
+    // the stock whose ID is its current row's.
+    TFrm_Resim_Goster(AppContext& context, db::DataSet* list, QWidget* parent = nullptr);
+    db::DataSet* listSource() const { return m_list; }
     ~TFrm_Resim_Goster() override;
 
     ui::PictureBox* pictureBox() const { return m_picture; }
@@ -46,6 +44,7 @@ private:
     void showPictureOf(const QVariant& id);
 
     AppContext& m_context;
+    db::DataSet* const m_list;
     ui::PictureBox* m_picture;
     bool m_closed = false;
     QVariant m_shownId;

@@ -73,10 +73,9 @@ ui::GridColumn column(const char* field, const QString& caption, ui::ColumnKind 
 
 } // namespace
 
-TFrm_Stok_Kart::OpenMode TFrm_Stok_Kart::openMode = TFrm_Stok_Kart::OpenMode::Edit;
 
-TFrm_Stok_Kart::TFrm_Stok_Kart(AppContext& context, QWidget* parent)
-    : CardWindow(context, openMode, context.dm->Tr_Edit1, {context.dm->Tbl_Stok_Kart, context.dm->Tbl_Stok_Barkod},
+TFrm_Stok_Kart::TFrm_Stok_Kart(AppContext& context, OpenMode mode, QWidget* parent)
+    : CardWindow(context, mode, context.dm->Tr_Edit1, {context.dm->Tbl_Stok_Kart, context.dm->Tbl_Stok_Barkod},
                  parent)
 {
     setObjectName(QStringLiteral("Frm_Stok_Kart"));
@@ -506,7 +505,6 @@ void TFrm_Stok_Kart::FormClose()
     for (db::DataSet* ds : {dm->Tbl_Uretici, dm->Tbl_Stok_Tipi, dm->Tbl_Marka, dm->Tbl_Birim, dm->Tbl_Raf,
                             dm->Tbl_Stok_Kart, dm->Tbl_Stok_Barkod})
         ds->close();
-    openMode = OpenMode::Edit;
 }
 
 bool TFrm_Stok_Kart::mayModifyStock() const

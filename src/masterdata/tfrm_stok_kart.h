@@ -41,10 +41,8 @@ class TFrm_Stok_Kart : public CardWindow
     Q_OBJECT
 public:
     using OpenMode = CardWindow::Mode;
-    // Set by the opener before creating the card; back to Edit when it closes.
-    static OpenMode openMode;
 
-    explicit TFrm_Stok_Kart(AppContext& context, QWidget* parent = nullptr);
+    TFrm_Stok_Kart(AppContext& context, OpenMode mode, QWidget* parent = nullptr);
     ~TFrm_Stok_Kart() override;
 
     // Openers' steps (the stock list, the stock picker, the voucher window).

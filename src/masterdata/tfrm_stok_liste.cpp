@@ -357,8 +357,7 @@ void TFrm_Stok_Liste::bt_resimClick()
 {
     if (!panel()->hasRows())
         return;
-    TFrm_Resim_Goster::listSource = Tbl_Stok_Liste();
-    TFrm_Resim_Goster viewer(m_context, this);
+    TFrm_Resim_Goster viewer(m_context, Tbl_Stok_Liste(), this);
     ui::Dialogs::exec(&viewer);
 }
 

@@ -1,8 +1,8 @@
 #include "masterdata/tfrm_stok_sec.h"
 
 #include "winsupport/rights.h"
-#include "winsupport/lineediting.h"
 #include "winsupport/tfrm_datamodule.h"
+#include "winsupport/voucherdraft.h"
 #include "core/decimal.h"
 #include "db/dataset.h"
 #include "db/memtable.h"
@@ -29,8 +29,6 @@
 #include <QVBoxLayout>
 
 namespace kesif {
-
-TFrm_Stok_Sec::PickTarget TFrm_Stok_Sec::pickTarget = TFrm_Stok_Sec::PickTarget::Voucher;
 
 namespace {
 
@@ -81,8 +79,9 @@ QLineEdit* numberBox(const char* name, NumberFormat* format, const Decimal& init
 
 } // namespace
 
-TFrm_Stok_Sec::TFrm_Stok_Sec(AppContext& context, QWidget* parent)
+TFrm_Stok_Sec::TFrm_Stok_Sec(AppContext& context, PickTarget target, QWidget* parent)
     : ListWindow(context, QStringLiteral("Frm_Stok_Sec"), QStringLiteral("Ürünler"), parent)
+    , m_target(target)
 {
     ListPanel* list = panel();
     // The picker's own group list, view-only.
@@ -100,10 +99,7 @@ TFrm_Stok_Sec::TFrm_Stok_Sec(AppContext& context, QWidget* parent)
         kod->setFocus();
 }
 
-TFrm_Stok_Sec::~TFrm_Stok_Sec()
-{
-    pickTarget = PickTarget::Voucher;
-}
+TFrm_Stok_Sec::~TFrm_Stok_Sec() = default;
 
 QWidget* TFrm_Stok_Sec::buildCriteria()
 {
@@ -237,11 +233,6 @@ bool TFrm_Stok_Sec::eventFilter(QObject* watched, QEvent* event)
     return ListWindow::eventFilter(watched, event);
 }
 
-void TFrm_Stok_Sec::FormClose()
-{
-    pickTarget = PickTarget::Voucher;
-}
-
 Decimal TFrm_Stok_Sec::numberOf(const QLineEdit* box)
 {
     Decimal value;
@@ -270,40 +261,22 @@ void TFrm_Stok_Sec::bt_secClick()
 {
     if (!panel()->hasRows())
         return;
-    if (pickTarget == PickTarget::Voucher)
-        pickVoucherLine();
-    else
-        pickEstimateLine();
-}
-
-void TFrm_Stok_Sec::pickVoucherLine()
-{
-    TFrm_DataModule* dm = m_context.dm;
-    db::DataSet* satir = dm->Tbl_Islem_Satir;
     const Decimal miktar = numberOf(m_miktar);
-    const Decimal tutar = numberOf(m_tutar);
-
-    // A new line under the header, with its warehouse, place and direction,
-    // the stock, the quantity and the unit price.
-    lineediting::startVoucherLine(*dm, panel()->focusedId());
-    satir->setValue(QStringLiteral("MIKTAR"), QVariant::fromValue(miktar));
-    // An amount typed for the picked quantity gives the unit price.
-    if (!tutar.isZero() && !miktar.isZero()) {
-        satir->setValue(QStringLiteral("FIYAT"), QVariant::fromValue(tutar.divided(miktar, 6)));
-        satir->post();
-    } else {
-        lineediting::storeVoucherLine(*dm, Tbl_Stok_Liste()->value(QStringLiteral("ALIS_FIYAT")),
-                                      Tbl_Stok_Liste()->value(QStringLiteral("SATIS_FIYAT")));
+    VoucherDraft::NewLine line;
+    line.stockId = panel()->focusedId();
+    line.quantity = QVariant::fromValue(miktar);
+    if (m_target == PickTarget::Estimate) {
+        m_context.dm->estimateDraft().addLine(line);
+        return;
     }
-}
-
-void TFrm_Stok_Sec::pickEstimateLine()
-{
-    TFrm_DataModule* dm = m_context.dm;
-    db::DataSet* satir = dm->Tbl_Kesif_Satir;
-    lineediting::startEstimateLine(*dm, panel()->focusedId());
-    satir->setValue(QStringLiteral("MIKTAR"), QVariant::fromValue(numberOf(m_miktar)));
-    lineediting::storeEstimateLine(*dm);
+    // An amount typed for the picked quantity gives the unit price; else the
+    // stock's price by the voucher's direction.
+    const Decimal tutar = numberOf(m_tutar);
+    if (!tutar.isZero() && !miktar.isZero())
+        line.price = QVariant::fromValue(tutar.divided(miktar, 6));
+    line.purchasePrice = Tbl_Stok_Liste()->value(QStringLiteral("ALIS_FIYAT"));
+    line.salePrice = Tbl_Stok_Liste()->value(QStringLiteral("SATIS_FIYAT"));
+    m_context.dm->voucherDraft().addLine(line);
 }
 
 void TFrm_Stok_Sec::bt_yeniClick()
@@ -334,8 +307,7 @@ void TFrm_Stok_Sec::bt_resimClick()
 {
     if (!panel()->hasRows())
         return;
-    TFrm_Resim_Goster::listSource = Tbl_Stok_Liste();
-    TFrm_Resim_Goster viewer(m_context, this);
+    TFrm_Resim_Goster viewer(m_context, Tbl_Stok_Liste(), this);
     ui::Dialogs::exec(&viewer);
 }
 

@@ -28,13 +28,10 @@ class TFrm_Stok_Sec : public ListWindow
 {
     Q_OBJECT
 public:
-    // Voucher: lines of Tbl_Islem_Satir under the current Tbl_Islem.
-    // Estimate: lines of Tbl_Kesif_Satir under the current Tbl_Kesif.
+    // Voucher: lines of the voucher draft. Estimate: lines of the estimate draft.
     using PickTarget = StockPickTarget;
-    // Set by the caller before it creates the picker; back to Voucher when it closes.
-    static PickTarget pickTarget;
 
-    explicit TFrm_Stok_Sec(AppContext& context, QWidget* parent = nullptr);
+    TFrm_Stok_Sec(AppContext& context, PickTarget target, QWidget* parent = nullptr);
     ~TFrm_Stok_Sec() override;
 
     // Commands
@@ -58,11 +55,8 @@ private:
     SelectStatement statement() const;
     // The value of a number box; an empty box reads 0.
     static Decimal numberOf(const QLineEdit* box);
-    void pickVoucherLine();
-    void pickEstimateLine();
-    // Closing: the pick target back to the voucher.
-    void FormClose() override;
 
+    const PickTarget m_target;
     db::DataSet* m_gruplar = nullptr;
     QButtonGroup* m_sirala = nullptr;
     QLineEdit* m_miktar = nullptr;

@@ -1,8 +1,8 @@
 #include "movements/tfrm_barkod_okut.h"
 
 #include "winsupport/appcontext.h"
-#include "winsupport/lineediting.h"
 #include "winsupport/tfrm_datamodule.h"
+#include "winsupport/voucherdraft.h"
 #include "core/decimal.h"
 #include "db/dataset.h"
 
@@ -10,9 +10,7 @@
 
 namespace kesif {
 
-TFrm_Barkod_Okut::Target TFrm_Barkod_Okut::target = TFrm_Barkod_Okut::Target::Voucher;
-
-TFrm_Barkod_Okut::TFrm_Barkod_Okut(AppContext& context, QWidget* parent)
+TFrm_Barkod_Okut::TFrm_Barkod_Okut(AppContext& context, StockPickTarget target, QWidget* parent)
     : ScanWindow(context, context.dm->Tr_List, parent), m_target(target)
 {
     setObjectName(QStringLiteral("TFrm_Barkod_Okut"));
@@ -24,10 +22,7 @@ TFrm_Barkod_Okut::TFrm_Barkod_Okut(AppContext& context, QWidget* parent)
     endGroup(m_barkod);
 }
 
-TFrm_Barkod_Okut::~TFrm_Barkod_Okut()
-{
-    target = Target::Voucher;
-}
+TFrm_Barkod_Okut::~TFrm_Barkod_Okut() = default;
 
 void TFrm_Barkod_Okut::bt_okutClick()
 {
@@ -38,19 +33,21 @@ void TFrm_Barkod_Okut::bt_okutClick()
     if (!Decimal::parse(m_miktar->text().remove(QLatin1Char('.')), &miktar))
         miktar = Decimal::fromInt(1);
     const QString param = QStringLiteral("p_barkod");
-
-    // An extra barcode of a stock holds KATSAYI of its units.
-    if (findScanned(QStringLiteral("SELECT barkod.*, stok.alis_fiyat,stok.satis_fiyat from barkod ")
-                        + QStringLiteral("  left join stok on (barkod.stok_id = stok.id) ") + QStringLiteral(" where ")
-                        + QStringLiteral("upper(barkod.barkod) LIKE cast(:p_barkod as varchar(1000))"),
-                    param, text)) {
-        const Decimal katsayi = decimalFromVariant(found("KATSAYI")).value_or(Decimal());
-        addLine(found("STOK_ID"), miktar * katsayi, found("ALIS_FIYAT"), found("SATIS_FIYAT"));
-    }
-    // The stock card's own barcode, whatever the extra barcodes gave.
-    if (findScanned(QStringLiteral("SELECT * from stok  where upper(barkod) LIKE cast(:p_barkod as varchar(1000))"),
-                    param, text))
-        addLine(found("ID"), miktar, found("ALIS_FIYAT"), found("SATIS_FIYAT"));
+    // Both kinds of barcode found for one read are added together, or neither.
+    draft().command([&] {
+        // An extra barcode of a stock holds KATSAYI of its units.
+        if (findScanned(QStringLiteral("SELECT barkod.*, stok.alis_fiyat,stok.satis_fiyat from barkod ")
+                            + QStringLiteral("  left join stok on (barkod.stok_id = stok.id) ") + QStringLiteral(" where ")
+                            + QStringLiteral("upper(barkod.barkod) LIKE cast(:p_barkod as varchar(1000))"),
+                        param, text)) {
+            const Decimal katsayi = decimalFromVariant(found("KATSAYI")).value_or(Decimal());
+            addLine(found("STOK_ID"), miktar * katsayi, found("ALIS_FIYAT"), found("SATIS_FIYAT"));
+        }
+        // The stock card's own barcode, whatever the extra barcodes gave.
+        if (findScanned(QStringLiteral("SELECT * from stok  where upper(barkod) LIKE cast(:p_barkod as varchar(1000))"),
+                        param, text))
+            addLine(found("ID"), miktar, found("ALIS_FIYAT"), found("SATIS_FIYAT"));
+    });
     m_search->close();
     m_barkod->clear();
 }
@@ -58,25 +55,12 @@ void TFrm_Barkod_Okut::bt_okutClick()
 void TFrm_Barkod_Okut::addLine(const QVariant& stokId, const Decimal& miktar, const QVariant& alisFiyat,
                                const QVariant& satisFiyat)
 {
-    if (m_target == Target::Estimate) {
-        addEstimateLine(stokId, miktar);
-        return;
-    }
-    if (!m_dm.Tbl_Islem_Satir->isOpen())
-        m_dm.Tbl_Islem_Satir->open();
-    lineediting::startVoucherLine(m_dm, stokId);
-    m_dm.Tbl_Islem_Satir->setValue(QStringLiteral("MIKTAR"), QVariant::fromValue(miktar));
-    lineediting::storeVoucherLine(m_dm, alisFiyat, satisFiyat);
+    draft().addLine({stokId, QVariant::fromValue(miktar), std::nullopt, alisFiyat, satisFiyat, {}});
 }
 
-void TFrm_Barkod_Okut::addEstimateLine(const QVariant& stokId, const Decimal& miktar)
+VoucherDraft& TFrm_Barkod_Okut::draft() const
 {
-    db::DataSet* satir = m_dm.Tbl_Kesif_Satir;
-    if (!satir->isOpen())
-        satir->open();
-    lineediting::startEstimateLine(m_dm, stokId);
-    satir->setValue(QStringLiteral("MIKTAR"), QVariant::fromValue(miktar));
-    lineediting::storeEstimateLine(m_dm);
+    return m_target == StockPickTarget::Estimate ? m_dm.estimateDraft() : m_dm.voucherDraft();
 }
 
 } // namespace kesif

@@ -1,5 +1,7 @@
 #include "movements/tfrm_cikis_serino.h"
 
+#include "winsupport/voucherdraft.h"
+
 #include "winsupport/appcontext.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "core/decimal.h"
@@ -138,62 +140,30 @@ QWidget* TFrm_Cikis_SeriNo::buildButtons()
     return panel;
 }
 
-serialissue::ExitLine TFrm_Cikis_SeriNo::exitLine(TFrm_DataModule& dm)
+serialissue::Result TFrm_Cikis_SeriNo::issueCurrent()
 {
-    return {dm.Tbl_Islem_Satir->value(QStringLiteral("ID")), dm.Tbl_Islem_Satir->value(QStringLiteral("STOK_ID")),
-            dm.Tbl_Islem->value(QStringLiteral("ID"))};
-}
-
-void TFrm_Cikis_SeriNo::showIssued(TFrm_DataModule& dm)
-{
-    // Both lists as stored now, another copy's issues included.
-    db::DataSet* exits = dm.Tbl_Cikis_SeriNo;
-    exits->reopen();
-    exits->last();
-    db::DataSet* stock = dm.Tbl_SeriNo;
-    stock->reopen();
-    if (!stock->isEmpty())
-        stock->first();
-}
-
-serialissue::Result TFrm_Cikis_SeriNo::issueEntry(TFrm_DataModule& dm, const QVariant& entryId)
-{
-    for (db::DataSet* ds : {dm.Tbl_SeriNo, dm.Tbl_Cikis_SeriNo}) {
-        if (!ds->isOpen())
-            ds->open();
-    }
-    const serialissue::Result result = serialissue::issueOne(dm.IBDatabase, dm.Tr_Edit, exitLine(dm), entryId);
-    showIssued(dm);
-    return result;
-}
-
-serialissue::Result TFrm_Cikis_SeriNo::issueCurrent(TFrm_DataModule& dm)
-{
-    db::DataSet* stock = dm.Tbl_SeriNo;
+    db::DataSet* stock = m_dm.Tbl_SeriNo;
     if (!stock->isOpen())
         stock->open();
     if (stock->isEmpty() || stock->currentRow() < 0)
         return {};
-    return issueEntry(dm, stock->value(QStringLiteral("ID")));
+    return m_dm.voucherDraft().issueSerial(stock->value(QStringLiteral("ID")));
 }
 
-serialissue::Result TFrm_Cikis_SeriNo::issueUpTo(TFrm_DataModule& dm, int count)
+serialissue::Result TFrm_Cikis_SeriNo::issueUpTo(int count)
 {
-    db::DataSet* stock = dm.Tbl_SeriNo;
+    db::DataSet* stock = m_dm.Tbl_SeriNo;
     if (!stock->isOpen())
         stock->open();
     if (stock->isEmpty() || stock->currentRow() < 0)
         return {};
-    const serialissue::Result result =
-        serialissue::issueUpTo(dm.IBDatabase, dm.Tr_Edit, exitLine(dm), stock->value(QStringLiteral("ID")), count);
-    showIssued(dm);
-    return result;
+    return m_dm.voucherDraft().issueSerials(stock->value(QStringLiteral("ID")), count);
 }
 
 int TFrm_Cikis_SeriNo::openCount() const
 {
     m_dm.Tbl_Cikis_SeriNo->fetchAll();
-    return TFrm_Giris_SeriNo::wholeQuantity(m_dm.Tbl_Islem_Satir->value(QStringLiteral("MIKTAR")))
+    return wholeUnits(m_dm.Tbl_Islem_Satir->value(QStringLiteral("MIKTAR")))
         - m_dm.Tbl_Cikis_SeriNo->rowCount();
 }
 
@@ -203,7 +173,7 @@ void TFrm_Cikis_SeriNo::bt_kayit_secClick()
         ui::Dialogs::warning(this, kTooMany);
         return;
     }
-    if (issueCurrent(m_dm).refused)
+    if (issueCurrent().refused)
         ui::Dialogs::warning(this, serialissue::refusedMessage());
 }
 
@@ -218,7 +188,7 @@ void TFrm_Cikis_SeriNo::bt_miktar_kadarClick()
     serialissue::Result result;
     {
         const BusyCursor busy;
-        result = issueUpTo(m_dm, count);
+        result = issueUpTo(count);
     }
     if (result.refused)
         ui::Dialogs::warning(this, serialissue::refusedMessage());

@@ -22,18 +22,6 @@ class TFrm_Cikis_SeriNo : public QDialog
 public:
     explicit TFrm_Cikis_SeriNo(AppContext& context, QWidget* parent = nullptr);
 
-    // Issues the current row of Tbl_SeriNo on the current line: an exit row
-    // copied from it, the entry row marked as gone out, both lists read again
-    // with the in-stock list's first row current. Nothing is issued when the
-    // in-stock list has no row; a refused issue (another copy holds or took the
-    // number) stores nothing and says so in the result.
-    static serialissue::Result issueCurrent(TFrm_DataModule& dm);
-    // The same for the entry row entryId.
-    static serialissue::Result issueEntry(TFrm_DataModule& dm, const QVariant& entryId);
-    // Up to count numbers: the current row of Tbl_SeriNo, then the earliest
-    // expiry dates; all of them or, when refused, none.
-    static serialissue::Result issueUpTo(TFrm_DataModule& dm, int count);
-
     void bt_kayit_secClick();
     void bt_miktar_kadarClick();
     void bt_kayit_silClick();
@@ -46,8 +34,15 @@ public:
 private:
     QWidget* buildLineBand();
     QWidget* buildButtons();
-    static serialissue::ExitLine exitLine(TFrm_DataModule& dm);
-    static void showIssued(TFrm_DataModule& dm);
+    // Issues the current row of Tbl_SeriNo on the current line: an exit row
+    // copied from it, the entry row marked as gone out, both lists read again
+    // with the in-stock list's first row current. Nothing is issued when the
+    // in-stock list has no row; a refused issue (another copy holds or took the
+    // number) stores nothing and says so in the result.
+    serialissue::Result issueCurrent();
+    // Up to count numbers: the current row of Tbl_SeriNo, then the earliest
+    // expiry dates; all of them or, when refused, none.
+    serialissue::Result issueUpTo(int count);
     // How many more numbers the line may take.
     int openCount() const;
 

@@ -8,19 +8,18 @@
 #include "ui/lookupbox.h"
 #include "ui/windowframe.h"
 #include "winsupport/reports.h"
+#include "winsupport/tfrm_datamodule.h"
+#include "winsupport/voucherdraft.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace kesif {
 
 namespace {
-
-QPointer<TFrm_Giris_Cikis> s_open;
 
 QVector<db::FieldInfo> criteriaFields()
 {
@@ -66,20 +65,11 @@ TFrm_Giris_Cikis::TFrm_Giris_Cikis(AppContext& context, QWidget* parent)
     list->setStatement([this] { return statement(); });
 
     addCommands(false);
-    s_open = this;
+    // A voucher saved anywhere shows here once the list has been queried.
+    connect(&context.dm->voucherDraft(), &VoucherDraft::saved, this, [this] { rereadList(); });
 }
 
-TFrm_Giris_Cikis::~TFrm_Giris_Cikis()
-{
-    if (s_open == this)
-        s_open = nullptr;
-}
-
-void TFrm_Giris_Cikis::rereadOpenList()
-{
-    if (s_open)
-        s_open->rereadList();
-}
+TFrm_Giris_Cikis::~TFrm_Giris_Cikis() = default;
 
 QWidget* TFrm_Giris_Cikis::buildCriteria()
 {
@@ -152,13 +142,6 @@ SelectStatement TFrm_Giris_Cikis::statement() const
     sql += where.whereClause();
     sql += QStringLiteral(" order by islem.tarih,islem.id ");
     return {sql, where.params()};
-}
-
-void TFrm_Giris_Cikis::FormClose()
-{
-    VoucherListWindow::FormClose();
-    if (s_open == this)
-        s_open = nullptr;
 }
 
 } // namespace kesif

@@ -1,5 +1,7 @@
 #include "movements/tfrm_giris_serino.h"
 
+#include "winsupport/voucherdraft.h"
+
 #include "winsupport/appcontext.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "core/decimal.h"
@@ -185,42 +187,11 @@ QWidget* TFrm_Giris_SeriNo::buildCommandBar()
     return bar;
 }
 
-int TFrm_Giris_SeriNo::wholeQuantity(const QVariant& miktar)
-{
-    const std::optional<Decimal> value = decimalFromVariant(miktar);
-    if (!value)
-        return 0;
-    // nearbyint rounds to the even neighbour in the default rounding mode; the
-    // halves of the quantity's decimals are exact in binary.
-    return static_cast<int>(std::nearbyint(value->toDouble()));
-}
-
-void TFrm_Giris_SeriNo::startEntryRow(TFrm_DataModule& dm, const QVariant& serino, const QVariant& miad,
-                                      const QVariant& partiNo, const QVariant& aciklama)
-{
-    db::DataSet* rows = dm.Tbl_Giris_SeriNo;
-    if (!rows->isOpen())
-        rows->open();
-    rows->last();
-    rows->append();
-    rows->setValue(QStringLiteral("STOK_GIRIS"), dm.Tbl_Islem_Satir->value(QStringLiteral("ID")));
-    rows->setValue(QStringLiteral("STOK_ID"), dm.Tbl_Islem_Satir->value(QStringLiteral("STOK_ID")));
-    rows->setValue(QStringLiteral("GIRIS_CIKIS"), 1);
-    // In stock; the database enforces it too, but the row shows it at once.
-    rows->setValue(QStringLiteral("CIKIS"), 0);
-    rows->setValue(QStringLiteral("FIS_ID"), dm.Tbl_Islem->value(QStringLiteral("ID")));
-    rows->setValue(QStringLiteral("SERINO"), serino);
-    rows->setValue(QStringLiteral("MIAD"), miad);
-    rows->setValue(QStringLiteral("PARTI_NO"), partiNo);
-    rows->setValue(QStringLiteral("ACIKLAMA"), aciklama);
-    rows->post();
-}
-
 int TFrm_Giris_SeriNo::remainingCount() const
 {
     db::DataSet* rows = m_dm.Tbl_Giris_SeriNo;
     rows->fetchAll();
-    return wholeQuantity(m_dm.Tbl_Islem_Satir->value(QStringLiteral("MIKTAR"))) - rows->rowCount();
+    return wholeUnits(m_dm.Tbl_Islem_Satir->value(QStringLiteral("MIKTAR"))) - rows->rowCount();
 }
 
 void TFrm_Giris_SeriNo::showRemaining()
@@ -269,7 +240,7 @@ void TFrm_Giris_SeriNo::bt_ekleClick()
         ui::Dialogs::warning(this, kAlreadyInStock);
         return;
     }
-    startEntryRow(m_dm, serino);
+    m_dm.voucherDraft().addEntrySerial(serino);
     showRemaining();
     m_seriNo->clear();
 }
@@ -278,7 +249,7 @@ void TFrm_Giris_SeriNo::bt_yeni_seri_noClick()
 {
     if (remainingCount() < 1)
         return;
-    startEntryRow(m_dm, QVariant());
+    m_dm.voucherDraft().addEntrySerial(QVariant());
     m_dm.Tbl_Giris_SeriNo->edit();
     showRemaining();
     m_grid->setCurrentColumn(m_grid->columnIndex(QStringLiteral("SERINO")));
@@ -302,11 +273,15 @@ void TFrm_Giris_SeriNo::bt_seri_no_olusturClick()
     const QVariant miadValue = m_miad->date().isValid() ? QVariant(m_miad->date()) : QVariant();
     const QVariant partiNo = m_partiNo->text();
     const QVariant aciklama = m_aciklama->text();
-    QString number = m_baslangic->text();
-    for (int i = 0; i < count; ++i) {
-        startEntryRow(m_dm, number, miadValue, partiNo, aciklama);
-        number = nextSerialNumber(number);
-    }
+    // The whole run or none of it.
+    VoucherDraft& draft = m_dm.voucherDraft();
+    draft.command([&] {
+        QString number = m_baslangic->text();
+        for (int i = 0; i < count; ++i) {
+            draft.addEntrySerial(number, miadValue, partiNo, aciklama);
+            number = nextSerialNumber(number);
+        }
+    });
 }
 
 void TFrm_Giris_SeriNo::bt_kayit_silClick()

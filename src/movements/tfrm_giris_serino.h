@@ -27,13 +27,6 @@ class TFrm_Giris_SeriNo : public QDialog
 public:
     explicit TFrm_Giris_SeriNo(AppContext& context, QWidget* parent = nullptr);
 
-    // A line's quantity as the serial-number windows count it: rounded to the
-    // nearest whole number, a half going to the even neighbour.
-    static int wholeQuantity(const QVariant& miktar);
-    // Stores a new entry row on the current line of Tbl_Islem_Satir; leaves it
-    // current in Tbl_Giris_SeriNo.
-    static void startEntryRow(TFrm_DataModule& dm, const QVariant& serino, const QVariant& miad = {},
-                              const QVariant& partiNo = {}, const QVariant& aciklama = {});
     // The line's whole quantity less its entry rows.
     int remainingCount() const;
 

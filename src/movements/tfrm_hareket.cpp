@@ -19,9 +19,6 @@
 
 namespace kesif {
 
-bool TFrm_Hareket::openForStock = false;
-QString TFrm_Hareket::stockCode;
-QString TFrm_Hareket::stockName;
 
 QVector<db::FieldInfo> TFrm_Hareket::criteriaFields()
 {
@@ -285,6 +282,11 @@ TFrm_Hareket::TFrm_Hareket(AppContext& context, QWidget* parent)
     addCommands(true);
 }
 
+TFrm_Hareket::TFrm_Hareket(AppContext& context, const ForStock& stock, QWidget* parent) : TFrm_Hareket(context, parent)
+{
+    m_forStock = stock;
+}
+
 TFrm_Hareket::~TFrm_Hareket() = default;
 
 QWidget* TFrm_Hareket::buildCriteria()
@@ -376,11 +378,11 @@ void TFrm_Hareket::showEvent(QShowEvent* event)
 void TFrm_Hareket::FormShow()
 {
     // Opened by the inventory for one stock: its movements at once.
-    if (!openForStock)
+    if (!m_forStock)
         return;
     db::MemTable* sorgu = Tbl_Sorgu();
-    sorgu->setValue(QStringLiteral("URUN_KODU"), stockCode);
-    sorgu->setValue(QStringLiteral("URUN_ADI"), stockName);
+    sorgu->setValue(QStringLiteral("URUN_KODU"), m_forStock->code);
+    sorgu->setValue(QStringLiteral("URUN_ADI"), m_forStock->name);
     sorgu->post();
     bt_sorgulaClick();
 }
@@ -389,14 +391,6 @@ void TFrm_Hareket::bt_temizleClick()
 {
     Tbl_Sorgu()->resetRow();
     m_evrakNo->setFocus();
-}
-
-void TFrm_Hareket::FormClose()
-{
-    VoucherListWindow::FormClose();
-    openForStock = false;
-    stockCode.clear();
-    stockName.clear();
 }
 
 } // namespace kesif

@@ -2,6 +2,8 @@
 
 #include "movements/voucherlistwindow.h"
 
+#include <optional>
+
 namespace kesif {
 
 namespace db {
@@ -23,15 +25,18 @@ class TFrm_Hareket : public VoucherListWindow
 {
     Q_OBJECT
 public:
-    explicit TFrm_Hareket(AppContext& context, QWidget* parent = nullptr);
-    ~TFrm_Hareket() override;
+    // A stock whose movements the window lists as soon as it shows (the
+    // inventory's, through the navigator): its code and name go into the
+    // criteria.
+    struct ForStock
+    {
+        QString code;
+        QString name;
+    };
 
-    // Set by the inventory (through the navigator) before it creates the
-    // window: the criteria take this stock's code and name when the window
-    // shows, and the list is read at once. Cleared when the window closes.
-    static bool openForStock;
-    static QString stockCode;
-    static QString stockName;
+    explicit TFrm_Hareket(AppContext& context, QWidget* parent = nullptr);
+    TFrm_Hareket(AppContext& context, const ForStock& stock, QWidget* parent = nullptr);
+    ~TFrm_Hareket() override;
 
     // Commands
     void bt_temizleClick();
@@ -45,12 +50,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void FormClose() override;
 
 private:
     QWidget* buildCriteria();
     void FormShow();
 
+    std::optional<ForStock> m_forStock;
     QWidget* m_evrakNo = nullptr;
     bool m_shown = false;
 };

@@ -1,9 +1,9 @@
 #include "movements/tfrm_islem.h"
 
-#include "winsupport/lineediting.h"
 #include "winsupport/rights.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "winsupport/tfrm_datamodule_firma.h"
+#include "winsupport/voucherdraft.h"
 #include "core/decimal.h"
 #include "core/inifile.h"
 #include "core/numberformat.h"
@@ -11,7 +11,6 @@
 #include "db/query.h"
 #include "movements/tfrm_barkod_okut.h"
 #include "movements/tfrm_cikis_serino.h"
-#include "movements/tfrm_giris_cikis.h"
 #include "movements/tfrm_giris_serino.h"
 #include "movements/tfrm_serino_okut.h"
 #include "ui/buttons.h"
@@ -50,11 +49,7 @@
 
 namespace kesif {
 
-TFrm_Islem::OpenMode TFrm_Islem::openMode = TFrm_Islem::OpenMode::New;
-
 namespace {
-
-bool s_open = false;
 
 const QString kTarih = QStringLiteral("TARIH");
 const QString kSaat = QStringLiteral("SAAT");
@@ -68,17 +63,12 @@ constexpr const char* kSizeFile = "Pencere.ini";
 
 } // namespace
 
-bool TFrm_Islem::isOpen()
-{
-    return s_open;
-}
-
-TFrm_Islem::TFrm_Islem(AppContext& context, QWidget* parent)
-    : QDialog(parent)
-    , m_context(context)
+TFrm_Islem::TFrm_Islem(AppContext& context, OpenMode mode, QWidget* parent)
+    : CardWindow(context, mode, context.dm->Tr_Edit,
+                 {context.dm->Tbl_Islem, context.dm->Tbl_Islem_Satir, context.dm->Tbl_SeriNo}, parent)
+    , m_draft(context.dm->voucherDraft())
 {
     ui::setTitleButtons(this, ui::TitleButtons::NoButtons, true);
-    s_open = true;
     setObjectName(QStringLiteral("Frm_Islem"));
     setWindowTitle(QStringLiteral("Ürün Giriş/Çıkış"));
     // Resizable from its first size up (the lines grow with it); the size the
@@ -113,7 +103,7 @@ TFrm_Islem::TFrm_Islem(AppContext& context, QWidget* parent)
 
 TFrm_Islem::~TFrm_Islem()
 {
-    s_open = false;
+    closeOnce();
 }
 
 QWidget* TFrm_Islem::buildGeneralPage()
@@ -255,7 +245,7 @@ QWidget* TFrm_Islem::buildGeneralPage()
     };
     m_grid->setDataSet(dm->Tbl_Islem_Satir, columns, dm->para_ondalik_format, dm->miktar_ondalik_format);
     m_grid->setEnterMovesToNextCell(true);
-    m_grid->setReadOnly(openMode == OpenMode::View);
+    m_grid->setReadOnly(isViewOnly());
 
     // The names and the line commands under the grid.
     auto nameBox = [&](const char* name, const char* field) {
@@ -341,8 +331,8 @@ QWidget* TFrm_Islem::buildBottomBar()
     red.setColor(QPalette::WindowText, Qt::white);
     m_kesifBanner->setPalette(red);
     m_kesifBanner->setVisible(false);
-    m_kaydet = ui::commandButton(QStringLiteral("Kaydet"), "bt_kaydet", bar);
-    m_iptal = ui::commandButton(QStringLiteral("İptal"), "bt_iptal", bar);
+    m_kaydet = saveButton(bar);
+    QPushButton* iptal = cancelButton(bar);
     // "Yazdır" and "Çıktı Tasarla", each with "Fiş", "Üretim" and "Seri No".
     const auto printMenu = [this, bar](const QString& caption, const char* name, bool design) {
         auto* button = new QToolButton(bar);
@@ -364,8 +354,6 @@ QWidget* TFrm_Islem::buildBottomBar()
     m_yazdir = printMenu(QStringLiteral("Yazdır"), "bt_yazdir", false);
     m_tasarla = printMenu(QStringLiteral("Çıktı Tasarla"), "bt_cikti_tasarla", true);
     ui::onClick(m_yeni, [this] { bt_yeniClick(); });
-    ui::onClick(m_kaydet, [this] { bt_kaydetClick(); });
-    ui::onClick(m_iptal, [this] { bt_iptalClick(); });
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_yeni);
@@ -375,7 +363,7 @@ QWidget* TFrm_Islem::buildBottomBar()
     layout->addWidget(m_kesifBanner, 1);
     layout->addStretch();
     layout->addWidget(m_kaydet);
-    layout->addWidget(m_iptal);
+    layout->addWidget(iptal);
     return bar;
 }
 
@@ -398,7 +386,7 @@ void TFrm_Islem::FormShow()
     fillNameBox(m_teslimEdenBox, m_teslimEden);
     fillNameBox(m_teslimAlanBox, m_teslimAlan);
     // 2. View mode: nothing that writes.
-    if (openMode == OpenMode::View) {
+    if (isViewOnly()) {
         for (QWidget* w : {m_urunEkle, m_urunSil, m_barkodOkut, m_kaydet, m_yeni, m_excelAktar, m_seriNoOkut})
             w->setEnabled(false);
         for (QWidget* w : std::initializer_list<QWidget*>{m_evrakNo, m_cari, m_islemTipi, m_girisCikis, m_sarfYeri,
@@ -409,7 +397,7 @@ void TFrm_Islem::FormShow()
     // 3. The direction bar.
     showDirection(true);
     // 4. Date and time belong to administrators.
-    const bool admin = grants(*m_context.firma, Right::Yonetici) && openMode != OpenMode::View;
+    const bool admin = grants(*m_context.firma, Right::Yonetici) && !isViewOnly();
     m_tarih->setEnabled(admin);
     m_saat->setEnabled(admin);
     // 5. An estimate voucher keeps its estimate's account, direction and place.
@@ -438,27 +426,6 @@ void TFrm_Islem::fillNameBox(QComboBox* box, const IslemNameList& list)
     box->setEditText(text);
 }
 
-void TFrm_Islem::reject()
-{
-    // No close box and no Escape: "Kaydet" or "İptal" only.
-}
-
-void TFrm_Islem::closeEvent(QCloseEvent* event)
-{
-    if (!isVisible()) {
-        QDialog::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    ui::runCommand(this, [this] { bt_iptalClick(); });
-}
-
-void TFrm_Islem::done(int result)
-{
-    FormClose();
-    QDialog::done(result);
-}
-
 void TFrm_Islem::FormClose()
 {
     TFrm_DataModule* dm = m_context.dm;
@@ -466,12 +433,6 @@ void TFrm_Islem::FormClose()
     for (db::DataSet* ds : {dm->Tbl_Giris_SeriNo, dm->Tbl_Cikis_SeriNo, dm->Tbl_SeriNo, dm->Tbl_Islem_Satir,
                             dm->Tbl_Islem, dm->Tbl_Islem_Tipi, dm->Tbl_Depo, dm->Tbl_Cari_Lkp, dm->Tbl_SarfYeri})
         ds->close();
-    if (openMode == OpenMode::View) {
-        dm->Tbl_Islem->setMayModify(true);
-        dm->Tbl_Islem_Satir->setMayModify(true);
-    }
-    openMode = OpenMode::New;
-    s_open = false;
     rememberSize();
 }
 
@@ -548,9 +509,7 @@ void TFrm_Islem::spreadToLines(const QString& field)
     if (!lines->isOpen())
         return;
     const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
-    db::DataSet* header = m_context.dm->Tbl_Islem;
-    lineediting::setOnEveryLine(lines, QStringLiteral("ISLEM_SATIR"), QStringLiteral("ISLEM_ID"),
-                                header->value(QStringLiteral("ID")), field, header->value(field));
+    m_draft.setOnEveryLine(field, m_context.dm->Tbl_Islem->value(field));
 }
 
 void TFrm_Islem::runLineWindow(const std::function<void()>& open)
@@ -566,7 +525,7 @@ void TFrm_Islem::runLineWindow(const std::function<void()>& open)
 
 void TFrm_Islem::lc_islem_tipiChange()
 {
-    if (openMode == OpenMode::View)
+    if (isViewOnly())
         return;
     m_context.dm->Tbl_Islem->setValue(QStringLiteral("ISLEM_TIPI_ID"), m_islemTipi->keyValue());
     storeHeader();
@@ -574,7 +533,7 @@ void TFrm_Islem::lc_islem_tipiChange()
 
 void TFrm_Islem::cb_giris_cikisChange()
 {
-    if (openMode == OpenMode::View)
+    if (isViewOnly())
         return;
     // The lines keep the direction they were made with.
     m_context.dm->Tbl_Islem->setValue(kGirisCikis, m_girisCikis->currentData());
@@ -584,7 +543,7 @@ void TFrm_Islem::cb_giris_cikisChange()
 
 void TFrm_Islem::lc_depoChange()
 {
-    if (openMode == OpenMode::View)
+    if (isViewOnly())
         return;
     m_context.dm->Tbl_Islem->setValue(kDepoId, m_depo->keyValue());
     storeHeader();
@@ -593,7 +552,7 @@ void TFrm_Islem::lc_depoChange()
 
 void TFrm_Islem::lc_sarf_yeriChange()
 {
-    if (openMode == OpenMode::View)
+    if (isViewOnly())
         return;
     m_context.dm->Tbl_Islem->setValue(kSarfId, m_sarfYeri->keyValue());
     storeHeader();
@@ -618,18 +577,7 @@ void TFrm_Islem::checkEstimateQuantity()
     if (!isEstimateVoucher() || headerDirection() != 2)
         return;
     db::DataSet* lines = dm->Tbl_Islem_Satir;
-    Decimal kalan;
-    db::Query remainder(dm->IBDatabase, dm->Tr_List,
-                        QStringLiteral("select KALAN from SP_KESIF_STOK WHERE KESIF_ID2=:p1 and STOK_ID=:P2 AND KALAN>0"));
-    remainder.bind(QStringLiteral("p1"), dm->Tbl_Islem->value(kKesifId));
-    remainder.bind(QStringLiteral("P2"), lines->value(QStringLiteral("STOK_ID")));
-    remainder.open();
-    // No row: nothing of this stock remains on the estimate.
-    if (remainder.next()) {
-        if (const std::optional<Decimal> value = decimalFromVariant(remainder.value(0)))
-            kalan = *value;
-    }
-    remainder.close();
+    const Decimal kalan = m_draft.remainingOnEstimate(lines->value(QStringLiteral("STOK_ID")));
     const Decimal miktar = lines->field(kMiktar).asDecimal(Decimal());
     if (!(miktar > kalan))
         return;
@@ -700,8 +648,7 @@ void TFrm_Islem::bt_urun_ekleClick()
 
 void TFrm_Islem::bt_barkod_okutClick()
 {
-    TFrm_Barkod_Okut::target = TFrm_Barkod_Okut::Target::Voucher;
-    TFrm_Barkod_Okut window(m_context, this);
+    TFrm_Barkod_Okut window(m_context, StockPickTarget::Voucher, this);
     runLineWindow([&window] { ui::Dialogs::exec(&window); });
 }
 
@@ -728,16 +675,8 @@ void TFrm_Islem::bt_seri_noClick()
 
 void TFrm_Islem::bt_urun_silClick()
 {
-    TFrm_DataModule* dm = m_context.dm;
-    db::DataSet* lines = dm->Tbl_Islem_Satir;
-    if (!lines->isOpen())
-        return;
     const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
-    if (!lineediting::deleteFocusedLine(lines, this, QStringLiteral("Silinecek kayıt bulunamadı !")))
-        return;
-    // The line's serial numbers went with it.
-    if (dm->Tbl_SeriNo->isOpen())
-        dm->Tbl_SeriNo->reopen();
+    deleteCurrentLineAsked(m_draft, this, QStringLiteral("Silinecek kayıt bulunamadı !"));
 }
 
 void TFrm_Islem::bt_excel_aktarClick()
@@ -807,15 +746,12 @@ void TFrm_Islem::bt_yeniClick()
     ui::FieldBinding::commitAll(this);
     if (dm->Tbl_Islem_Satir->isEditing())
         dm->Tbl_Islem_Satir->post();
-    const QVariant direction = header->value(kGirisCikis);
-    const QVariant depo = header->value(kDepoId);
+    if (header->isEditing())
+        header->post();
     // The voucher so far stays pending in the same transaction.
-    header->append();
-    header->setValue(kGirisCikis, direction);
-    header->setValue(kTarih, m_context.today());
-    header->setValue(kDepoId, depo);
-    header->post();
-    header->edit();
+    m_draft.startNew({{kGirisCikis, header->value(kGirisCikis)},
+                      {kTarih, m_context.today()},
+                      {kDepoId, header->value(kDepoId)}});
     m_pages->setCurrentIndex(0);
     if (m_tarih->isEnabled())
         m_tarih->setFocus();
@@ -841,7 +777,7 @@ void TFrm_Islem::printVoucher(VoucherReport report, bool design)
     // "Seri No" on a voucher without lines.
     const bool store = !(report == VoucherReport::Uretim && design)
         && !(report == VoucherReport::SeriNo && lines->isEmpty());
-    if (store && openMode != OpenMode::View) {
+    if (store && !isViewOnly()) {
         const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
         ui::commitOpenEditor(m_grid->view());
         const bool headerWasEditing = header->isEditing();
@@ -883,47 +819,23 @@ void TFrm_Islem::printVoucher(VoucherReport report, bool design)
         reports->print(path);
 }
 
-void TFrm_Islem::bt_kaydetClick()
+bool TFrm_Islem::canSave()
 {
-    TFrm_DataModule* dm = m_context.dm;
-    // A name box being typed in is left by this click.
-    if (m_teslimEdenBox->lineEdit()->hasFocus())
-        cb_teslim_edenExit();
-    if (m_teslimAlanBox->lineEdit()->hasFocus())
-        cb_teslim_alanExit();
-    // 1. The name lists.
+    // The names typed were put on top of their lists when their boxes were left.
     m_teslimEden.save();
     m_teslimAlan.save();
-    const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
-    // 2. Pending edits of the header and the current line.
-    storePendingEdits();
-    // 3. Everything since the window opened.
-    dm->Tr_Edit->commitRetaining();
-    // 4. The available serial numbers.
-    if (dm->Tbl_SeriNo->isEditing()) {
-        dm->Tbl_SeriNo->post();
-        dm->Tr_Edit->commitRetaining();
-    }
-    // 5. The voucher list shows what was saved.
-    TFrm_Giris_Cikis::rereadOpenList();
-    FormClose();
-    QDialog::done(QDialog::Accepted);
+    return true;
 }
 
-void TFrm_Islem::bt_iptalClick()
+void TFrm_Islem::commitChanges()
 {
-    TFrm_DataModule* dm = m_context.dm;
-    const QScopedValueRollback<bool> quiet(m_storeLineEdits, false);
-    for (db::DataSet* ds : {dm->Tbl_Islem, dm->Tbl_Islem_Satir, dm->Tbl_SeriNo}) {
-        if (ds->isEditing())
-            ds->cancel();
-    }
-    // The window closes even when the rollback fails (a lost connection):
-    // the failure is shown, and nothing of the voucher was committed.
-    ui::runCommand(this, [dm] { dm->Tr_Edit->rollbackRetaining(); });
-    FormClose();
-    QDialog::done(QDialog::Rejected);
+    // The draft commits and tells the open voucher list.
+    m_draft.save();
 }
 
+void TFrm_Islem::rollbackChanges()
+{
+    m_draft.cancel();
+}
 
 } // namespace kesif

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "winsupport/appcontext.h"
+#include "winsupport/cardwindow.h"
 #include "movements/islem_namelist.h"
-
-#include <QDialog>
 
 #include <functional>
 
@@ -19,29 +18,31 @@ class QTimeEdit;
 
 namespace kesif {
 
+class VoucherDraft;
+
 namespace ui {
 class DataGrid;
 class DateEdit;
 class LookupBox;
 }
 
-// The stock voucher "Ürün Giriş/Çıkış": one header of Tbl_Islem with its
-// lines in Tbl_Islem_Satir, all written at once inside the data module's edit
-// transaction; "Kaydet" commits and "İptal" rolls back everything written
-// since the window opened, including vouchers started with "Yeni".
-class TFrm_Islem : public QDialog
+// The stock voucher "Ürün Giriş/Çıkış": the voucher draft's header (Tbl_Islem)
+// with its lines (Tbl_Islem_Satir), all written at once inside the data
+// module's edit transaction; "Kaydet" commits and "İptal" rolls back
+// everything written since the window opened, including vouchers started
+// with "Yeni". The window binds the boxes and the grid; every change of more
+// than one row goes through the draft. Like every card, when another user
+// saved the voucher meanwhile, "Kaydet" offers "Yeniden Oku" or going on.
+class TFrm_Islem : public CardWindow
 {
     Q_OBJECT
 public:
-    enum class OpenMode { New, Edit, View };
+    using OpenMode = EditMode;
     // What "Yazdır" and "Çıktı Tasarla" offer.
     enum class VoucherReport { Fis, Uretim, SeriNo };
-    // Set by the opener before it creates the window; back to New when it closes.
-    static OpenMode openMode;
-    // True while a voucher window exists.
-    static bool isOpen();
 
-    explicit TFrm_Islem(AppContext& context, QWidget* parent = nullptr);
+    // On the voucher the draft holds, in edit unless mode is View.
+    TFrm_Islem(AppContext& context, OpenMode mode, QWidget* parent = nullptr);
     ~TFrm_Islem() override;
 
     // Commands
@@ -58,10 +59,8 @@ public:
     void bt_sarf_yeri_ekleClick();
     void bt_depo_ekleClick();
     void bt_yeniClick();
-    void bt_kaydetClick();
     // The voucher's printouts (Rapor/1, Uretim, 2 or 3 .lrxml), previewed or designed.
     void printVoucher(VoucherReport report, bool design);
-    void bt_iptalClick();
 
     // Immediate stores of the header boxes.
     void lc_islem_tipiChange();
@@ -76,25 +75,20 @@ public:
     const IslemNameList& teslimEdenList() const { return m_teslimEden; }
     const IslemNameList& teslimAlanList() const { return m_teslimAlan; }
 
-    // Only "Kaydet" and "İptal" close the window.
-    void reject() override;
-    // Ended from outside (after a reconnect the shell ends the windows over
-    // the main window): the window's own closing runs, as after "İptal".
-    void done(int result) override;
-
 protected:
     void showEvent(QShowEvent* event) override;
-    // The window manager's close (Alt+F4) is "İptal".
-    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool canSave() override;
+    void commitChanges() override;
+    void rollbackChanges() override;
+    void FormClose() override;
 
 private:
     QWidget* buildGeneralPage();
     QWidget* buildDetailPage();
     QWidget* buildBottomBar();
     void FormShow();
-    void FormClose();
     QSize rememberedSize() const;
     // What the boxes hold handed to the header and line, both posted.
     void storePendingEdits();
@@ -113,11 +107,10 @@ private:
     void runLineWindow(const std::function<void()>& open);
     bool hasLines() const;
 
-    AppContext& m_context;
+    VoucherDraft& m_draft;
     IslemNameList m_teslimEden;
     IslemNameList m_teslimAlan;
     bool m_shown = false;
-    bool m_closing = false;
     // Line edits are stored at once only while the user edits the grid.
     bool m_storeLineEdits = false;
 
@@ -149,7 +142,6 @@ private:
     QPushButton* m_yeni = nullptr;
     QLabel* m_kesifBanner = nullptr;
     QPushButton* m_kaydet = nullptr;
-    QPushButton* m_iptal = nullptr;
     QToolButton* m_yazdir = nullptr;
     QToolButton* m_tasarla = nullptr;
 };

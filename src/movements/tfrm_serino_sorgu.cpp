@@ -1,5 +1,7 @@
 #include "movements/tfrm_serino_sorgu.h"
 
+#include "winsupport/navigator.h"
+
 #include "db/conditions.h"
 #include "db/dataset.h"
 #include "db/memtable.h"
@@ -15,7 +17,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,7 +24,6 @@ namespace kesif {
 
 namespace {
 
-QPointer<TFrm_SeriNo_Sorgu> s_instance;
 
 QVector<db::FieldInfo> criteriaFields()
 {
@@ -79,27 +79,9 @@ TFrm_SeriNo_Sorgu::TFrm_SeriNo_Sorgu(AppContext& context, QWidget* parent)
     list->setStatement([this] { return statement(); });
     grid()->setFilterRowVisible(true);
     grid()->setFilterRowPrompt(QStringLiteral("Arama ve filtre tanımlamak için buraya tıklayın."));
-    s_instance = this;
 }
 
-TFrm_SeriNo_Sorgu::~TFrm_SeriNo_Sorgu()
-{
-    if (s_instance == this)
-        s_instance = nullptr;
-}
-
-TFrm_SeriNo_Sorgu* TFrm_SeriNo_Sorgu::instance()
-{
-    return s_instance;
-}
-
-void TFrm_SeriNo_Sorgu::showQuery(AppContext& context, QWidget* parent)
-{
-    if (s_instance)
-        return;
-    auto* window = new TFrm_SeriNo_Sorgu(context, parent);
-    window->show();
-}
+TFrm_SeriNo_Sorgu::~TFrm_SeriNo_Sorgu() = default;
 
 QWidget* TFrm_SeriNo_Sorgu::buildCriteria()
 {
@@ -196,7 +178,7 @@ void TFrm_SeriNo_Sorgu::bt_fis_inceleClick()
 {
     if (!hasRight(*m_context.firma, Right::Degistir, this))
         return;
-    if (!panel()->hasRows() || TFrm_Islem::isOpen())
+    if (!panel()->hasRows() || m_context.navigator->voucherOpen())
         return;
     const QVariant fis = Tbl_SeriNo_Sorgu()->value(QStringLiteral("FIS_ID"));
     if (fis.isNull()) {

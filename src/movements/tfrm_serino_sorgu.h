@@ -20,11 +20,6 @@ public:
     explicit TFrm_SeriNo_Sorgu(AppContext& context, QWidget* parent = nullptr);
     ~TFrm_SeriNo_Sorgu() override;
 
-    // The open query window, or null.
-    static TFrm_SeriNo_Sorgu* instance();
-    // Creates and shows the window, not modally; nothing while one is open.
-    static void showQuery(AppContext& context, QWidget* parent);
-
     // Commands
     void bt_fis_inceleClick();
     void bt_excel_aktarClick();

@@ -12,6 +12,8 @@
 #include "winsupport/rights.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "winsupport/tfrm_datamodule_firma.h"
+#include "winsupport/navigator.h"
+#include "winsupport/voucherdraft.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -51,21 +53,11 @@ private:
     QString m_select;
 };
 
-bool showVoucher(AppContext& context, TFrm_Islem::OpenMode mode, QWidget* parent)
-{
-    TFrm_DataModule* dm = context.dm;
-    if (!dm->Tbl_Islem_Satir->isOpen())
-        dm->Tbl_Islem_Satir->open();
-    TFrm_Islem::openMode = mode;
-    TFrm_Islem window(context, parent);
-    return ui::Dialogs::exec(&window) == QDialog::Accepted;
-}
-
 } // namespace
 
 bool openVoucher(AppContext& context, qint64 voucherId, TFrm_Islem::OpenMode mode, QWidget* parent)
 {
-    if (TFrm_Islem::isOpen())
+    if (context.navigator->voucherOpen())
         return false;
     TFrm_DataModule* dm = context.dm;
     db::DataSet* header = dm->Tbl_Islem;
@@ -81,77 +73,35 @@ bool openVoucher(AppContext& context, qint64 voucherId, TFrm_Islem::OpenMode mod
         // The window gives the permission back when it closes.
         header->setMayModify(false);
         lines->setMayModify(false);
-    } else {
-        header->edit();
     }
     try {
-        return showVoucher(context, mode, parent);
+        return context.navigator->openVoucher(mode, [&] {
+            lines->open();
+            if (mode != TFrm_Islem::OpenMode::View)
+                header->edit();
+            return true;
+        }, parent);
     } catch (...) {
         header->setMayModify(true);
         lines->setMayModify(true);
-        TFrm_Islem::openMode = TFrm_Islem::OpenMode::New;
         throw;
     }
 }
 
 bool copyVoucher(AppContext& context, qint64 sourceId, QWidget* parent)
 {
-    if (TFrm_Islem::isOpen())
+    if (context.navigator->voucherOpen())
         return false;
-    TFrm_DataModule* dm = context.dm;
-    // 1. The source voucher as committed.
-    db::Query source(dm->IBDatabase, dm->Tr_List, QStringLiteral("select * from islem where id = :ID"));
-    source.bind(kId, sourceId);
-    source.open();
-    if (!source.next()) {
+    // The header reads the source voucher only while the window is open.
+    OneVoucher one(context.dm->Tbl_Islem, sourceId);
+    bool found = true;
+    const bool saved = context.navigator->openVoucher(TFrm_Islem::OpenMode::Edit, [&] {
+        found = context.dm->voucherDraft().copyFrom(sourceId);
+        return found;
+    }, parent);
+    if (!found)
         ui::Dialogs::information(parent, kNotFound);
-        return false;
-    }
-    QHash<QString, QVariant> columns;
-    for (int i = 0; i < source.fieldCount(); ++i)
-        columns.insert(source.fields().at(i).name, source.value(i));
-    source.close();
-
-    // 2. A new header on the source, every column but its key; left unstored.
-    db::DataSet* header = dm->Tbl_Islem;
-    db::DataSet* lines = dm->Tbl_Islem_Satir;
-    lines->close();
-    OneVoucher one(header, sourceId);
-    header->append();
-    const qint64 newId = header->field(kId).asInt();
-    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
-        if (it.key() != kId && header->hasField(it.key()))
-            header->setValue(it.key(), it.value());
-    }
-
-    // 3. The source's committed lines stored anew on the new header, in the
-    // edit transaction: no estimate key, no serial numbers.
-    db::Query sourceLines(dm->IBDatabase, dm->Tr_List,
-                          QStringLiteral("select stok_id, miktar, fiyat, tutar, giris_cikis, giris, cikis, depo_id, "
-                                         "sarf_id from islem_satir where islem_id = :ID order by id"));
-    sourceLines.bind(kId, sourceId);
-    sourceLines.open();
-    db::Query insert(dm->IBDatabase, dm->Tr_Edit,
-                     QStringLiteral("insert into islem_satir (id, islem_id, stok_id, miktar, fiyat, tutar, giris_cikis, "
-                                    "giris, cikis, depo_id, sarf_id) values (gen_id(gen_islem_satir_id, 1), :ISLEM_ID, "
-                                    ":STOK_ID, :MIKTAR, :FIYAT, :TUTAR, :GIRIS_CIKIS, :GIRIS, :CIKIS, :DEPO_ID, :SARF_ID)"));
-    QList<QHash<QString, QVariant>> copied;
-    while (sourceLines.next()) {
-        QHash<QString, QVariant> line;
-        for (int i = 0; i < sourceLines.fieldCount(); ++i)
-            line.insert(sourceLines.fields().at(i).name, sourceLines.value(i));
-        copied << line;
-    }
-    sourceLines.close();
-    for (const QHash<QString, QVariant>& line : std::as_const(copied)) {
-        for (auto it = line.cbegin(); it != line.cend(); ++it)
-            insert.bind(it.key(), it.value());
-        insert.bind(QStringLiteral("ISLEM_ID"), newId);
-        insert.execute();
-    }
-
-    // 4. The lines read again; the window on the copy.
-    return showVoucher(context, TFrm_Islem::OpenMode::Edit, parent);
+    return saved;
 }
 
 bool runCommand(AppContext& context, ListPanel* list, const QString& idField, Command command, QWidget* parent)
@@ -161,7 +111,7 @@ bool runCommand(AppContext& context, ListPanel* list, const QString& idField, Co
                                                    : Right::Ekle;
     if (!hasRight(*context.firma, right, parent))
         return false;
-    if (!list->hasRows() || TFrm_Islem::isOpen())
+    if (!list->hasRows() || context.navigator->voucherOpen())
         return false;
     const QVariant id = list->list()->value(idField);
     if (id.isNull()) {

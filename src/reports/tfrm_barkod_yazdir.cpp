@@ -319,8 +319,7 @@ void TFrm_Barkod_Yazdir::bt_excelClick()
 
 void TFrm_Barkod_Yazdir::bt_etiket_yazdirClick()
 {
-    TFrm_Sablon::islemYeri = kLabelPrinting;
-    TFrm_Sablon templates(m_context, this);
+    TFrm_Sablon templates(m_context, kLabelPrinting, this);
     ui::Dialogs::exec(&templates);
 }
 

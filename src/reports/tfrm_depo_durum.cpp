@@ -15,17 +15,14 @@
 
 namespace kesif {
 
-qint64 TFrm_Depo_Durum::selectedStockId = -1;
-TFrm_Depo_Durum* TFrm_Depo_Durum::s_instance = nullptr;
-
-TFrm_Depo_Durum::TFrm_Depo_Durum(AppContext& context, QWidget* parent)
+TFrm_Depo_Durum::TFrm_Depo_Durum(AppContext& context, qint64 stockId, QWidget* parent)
     : QDialog(parent)
     , m_context(context)
+    , m_stockId(stockId)
     , m_liste(new db::DataSet(context.dm->IBDatabase, context.dm->Tr_List, this))
     , m_grid(new ui::DataGrid(this))
 {
     ui::setTitleButtons(this, ui::TitleButtons::Close);
-    s_instance = this;
     setObjectName(QStringLiteral("Frm_Depo_Durum"));
     setWindowTitle(QStringLiteral("Depo Stok Durum"));
     m_liste->setObjectName(QStringLiteral("Tbl_Stok_Liste"));
@@ -84,8 +81,6 @@ TFrm_Depo_Durum::~TFrm_Depo_Durum()
         FormClose();
     } catch (...) {
     }
-    if (s_instance == this)
-        s_instance = nullptr;
 }
 
 QString TFrm_Depo_Durum::statement()
@@ -112,7 +107,7 @@ void TFrm_Depo_Durum::FormShow()
 {
     m_closed = false;
     m_liste->setSelectSql(statement());
-    m_liste->setParam(QStringLiteral("p1"), selectedStockId);
+    m_liste->setParam(QStringLiteral("p1"), m_stockId);
     m_liste->open();
 }
 
@@ -139,7 +134,6 @@ void TFrm_Depo_Durum::FormClose()
     m_closed = true;
     m_grid->clearFilter();
     m_liste->close();
-    selectedStockId = -1;
 }
 
 } // namespace kesif

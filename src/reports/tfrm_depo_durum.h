@@ -20,17 +20,14 @@ class TFrm_Depo_Durum : public QDialog
 {
     Q_OBJECT
 public:
-    // The stock to show, set by the opener; -1 when none.
-    static qint64 selectedStockId;
-    // Whether a warehouse status window exists now.
-    static bool exists() { return s_instance != nullptr; }
-
-    explicit TFrm_Depo_Durum(AppContext& context, QWidget* parent = nullptr);
+    // The status of the stock stockId.
+    TFrm_Depo_Durum(AppContext& context, qint64 stockId, QWidget* parent = nullptr);
     ~TFrm_Depo_Durum() override;
 
     // The statement of the result, its parameter p1 the stock's ID.
     static QString statement();
 
+    qint64 stockId() const { return m_stockId; }
     db::DataSet* Tbl_Stok_Liste() const { return m_liste; }
     ui::DataGrid* grid() const { return m_grid; }
 
@@ -47,11 +44,10 @@ private:
     void FormClose();
 
     AppContext& m_context;
+    const qint64 m_stockId;
     db::DataSet* m_liste;
     ui::DataGrid* m_grid;
     bool m_closed = false;
-
-    static TFrm_Depo_Durum* s_instance;
 };
 
 } // namespace kesif

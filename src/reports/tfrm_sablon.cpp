@@ -33,13 +33,12 @@ constexpr int kBarkod = 3;
 
 } // namespace
 
-int TFrm_Sablon::islemYeri = 0;
-
 // ---- the template list ----
 
-TFrm_Sablon::TFrm_Sablon(AppContext& context, QWidget* parent)
+TFrm_Sablon::TFrm_Sablon(AppContext& context, int islemYeri, QWidget* parent)
     : QDialog(parent)
     , m_context(context)
+    , m_islemYeri(islemYeri)
     , m_grid(new ui::DataGrid(this))
     , m_path(new QLabel(this))
 {
@@ -108,7 +107,7 @@ void TFrm_Sablon::FormShow()
     m_grid->restoreLayoutUnlessShift(m_context.settingsPath(QStringLiteral("Yazdir")));
     db::DataSet* sablon = m_context.dm->Tbl_Sablon;
     sablon->close();
-    sablon->setParam(QStringLiteral("p1"), islemYeri);
+    sablon->setParam(QStringLiteral("p1"), m_islemYeri);
     sablon->open();
     showPath();
     m_grid->setFocus();
@@ -133,7 +132,7 @@ void TFrm_Sablon::bt_sablon_ekleClick()
 {
     db::DataSet* sablon = m_context.dm->Tbl_Sablon;
     sablon->append();
-    if (islemYeri == kBarkod)
+    if (m_islemYeri == kBarkod)
         sablon->setValue(kIslemYeri, kBarkod);
     // Stored at once, uncommitted, and edited further in the record window.
     sablon->post();
@@ -187,7 +186,7 @@ void TFrm_Sablon::bt_sablon_silClick()
 QString TFrm_Sablon::prepareTemplate()
 {
     TFrm_DataModule* dm = m_context.dm;
-    if (islemYeri == kBarkod) {
+    if (m_islemYeri == kBarkod) {
         // The label list as typed, its current row read again.
         db::DataSet* labels = dm->Tbl_Barkod;
         if (labels->isEditing())
@@ -232,7 +231,6 @@ void TFrm_Sablon::FormClose()
     m_grid->clearFilter();
     m_grid->saveLayoutUnlessShift(m_context.settingsPath(QStringLiteral("Yazdir")));
     m_context.dm->Tbl_Sablon->close();
-    islemYeri = 0;
 }
 
 // ---- the template record ----

@@ -17,15 +17,14 @@ class DataGrid;
 
 // The print templates of one kind of printing: named report files the user
 // registers side by side and prints or designs from here. Kind 3 is the
-// barcode labels (the label window sets it before opening the list).
+// barcode labels (the label window opens the list on it).
 class TFrm_Sablon : public QDialog
 {
     Q_OBJECT
 public:
-    // The kind of printing listed, set by the opener; 0 again when the list closes.
-    static int islemYeri;
-
-    explicit TFrm_Sablon(AppContext& context, QWidget* parent = nullptr);
+    // The templates of the kind of printing islemYeri (ISLEM_YERI).
+    TFrm_Sablon(AppContext& context, int islemYeri, QWidget* parent = nullptr);
+    int islemYeri() const { return m_islemYeri; }
     ~TFrm_Sablon() override;
 
     ui::DataGrid* grid() const { return m_grid; }
@@ -54,6 +53,7 @@ private:
     QString prepareTemplate();
 
     AppContext& m_context;
+    const int m_islemYeri;
     ui::DataGrid* m_grid;
     QLabel* m_path;
     QPushButton* m_print = nullptr;

@@ -70,7 +70,7 @@ void CardWindow::bt_kaydetClick()
             return;
         }
     }
-    m_transaction->commitRetaining();
+    commitChanges();
     afterSave();
     emit saved();
     m_finishing = true;
@@ -99,9 +99,19 @@ void CardWindow::bt_iptalClick()
         if ((*it)->isEditing())
             (*it)->cancel();
     }
-    m_transaction->rollbackRetaining();
+    ui::runCommand(this, [this] { rollbackChanges(); });
     m_finishing = true;
     QDialog::reject();
+}
+
+void CardWindow::commitChanges()
+{
+    m_transaction->commitRetaining();
+}
+
+void CardWindow::rollbackChanges()
+{
+    m_transaction->rollbackRetaining();
 }
 
 void CardWindow::reject()

@@ -2,6 +2,7 @@
 
 #include "ui/dialogs.h"
 #include "winsupport/appcontext.h"
+#include "winsupport/editmode.h"
 
 #include <QDialog>
 #include <QList>
@@ -22,14 +23,16 @@ class Transaction;
 // The window of a card: one row of a dataset (and its details) edited inside
 // the card's transaction. "Kaydet" posts what was typed and commits the
 // transaction (keeping it open), "İptal" drops it and rolls the transaction
-// back; the card closes only through those two. Esc either does nothing or
+// back; the card closes only through those two. "İptal" closes the card even
+// when the rollback fails (a lost connection): the failure is shown, and
+// nothing of the card was committed. Esc either does nothing or
 // cancels, as the card chooses; the window manager's close (Alt+F4) cancels.
 // The opener listens to saved() to read its list again.
 class CardWindow : public QDialog
 {
     Q_OBJECT
 public:
-    enum class Mode { New, Edit, View };
+    using Mode = EditMode;
 
     Mode mode() const { return m_mode; }
     bool isViewOnly() const { return m_mode == Mode::View; }
@@ -50,13 +53,12 @@ signals:
     void saved();
 
 protected:
-    // Shows a card of class Card modally in that mode (its static openMode,
-    // read by its constructor); onSaved runs when it saves. Its QDialog result.
+    // Shows a card of class Card modally in that mode; onSaved runs when it
+    // saves. Its QDialog result.
     template <class Card>
     static int runCard(AppContext& context, QWidget* parent, Mode mode, const std::function<void()>& onSaved)
     {
-        Card::openMode = mode;
-        Card card(context, parent);
+        Card card(context, mode, parent);
         if (onSaved)
             connect(&card, &CardWindow::saved, &card, onSaved);
         return ui::Dialogs::exec(&card);
@@ -79,6 +81,11 @@ protected:
     // Steps of the card's own: after a successful save (before saved()), and
     // when the card closes (once, after "Kaydet" or "İptal").
     virtual void afterSave() {}
+    // Commits what "Kaydet" stored, and takes back what "İptal" drops: the
+    // transaction's retaining commit and rollback unless the card has an
+    // owner for its rows that does more.
+    virtual void commitChanges();
+    virtual void rollbackChanges();
     // The card's own checks before "Kaydet" stores anything; false stops it
     // (the card says why and focuses the box).
     virtual bool canSave() { return true; }

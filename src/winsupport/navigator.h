@@ -1,7 +1,11 @@
 #pragma once
 
+#include "winsupport/editmode.h"
+
 #include <QString>
 #include <QtGlobal>
+
+#include <functional>
 
 class QWidget;
 
@@ -39,9 +43,13 @@ public:
     virtual void scanBarcodes(StockPickTarget target, QWidget* parent) = 0;
     // True while a voucher window exists.
     virtual bool voucherOpen() const = 0;
-    // The voucher window on the new voucher its opener left current (and in
-    // edit) in Tbl_Islem.
-    virtual void showNewVoucher(QWidget* parent) = 0;
+    // The voucher window, once prepare has made a voucher current in the
+    // voucher draft (started, copied or read, and in edit unless mode is
+    // View). prepare and the window's opening are one command of the draft:
+    // when either fails, or prepare returns false, nothing of them stays and
+    // no window opens. False, doing nothing, while a voucher window is open;
+    // otherwise whether the voucher was saved.
+    virtual bool openVoucher(EditMode mode, const std::function<bool()>& prepare, QWidget* parent) = 0;
     // The account card on a new account; true when it was saved.
     virtual bool newAccount(QWidget* parent) = 0;
     // The warehouse status of one stock.

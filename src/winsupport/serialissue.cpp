@@ -2,6 +2,7 @@
 
 #include "db/dberror.h"
 #include "db/query.h"
+#include "db/savepoint.h"
 
 namespace kesif::serialissue {
 
@@ -50,7 +51,7 @@ Result issue(db::Database* db, db::Transaction* tr, const ExitLine& line, const 
     Result result;
     if (count <= 0)
         return result;
-    Savepoint savepoint(db, tr, QStringLiteral("KESIF_SERINO"));
+    db::Savepoint savepoint(db, tr, QStringLiteral("KESIF_SERINO"));
     try {
         db::Query q(db, tr, kIssueBlock);
         q.bind(QStringLiteral("line_id"), line.lineId);
@@ -82,29 +83,6 @@ Result issue(db::Database* db, db::Transaction* tr, const ExitLine& line, const 
 }
 
 } // namespace
-
-Savepoint::Savepoint(db::Database* db, db::Transaction* tr, QString name) : m_db(db), m_tr(tr), m_name(std::move(name))
-{
-    db::Query::exec(m_db, m_tr, QStringLiteral("savepoint ") + m_name);
-}
-
-Savepoint::~Savepoint()
-{
-    if (m_done)
-        return;
-    try {
-        db::Query::exec(m_db, m_tr, QStringLiteral("rollback to savepoint ") + m_name);
-        db::Query::exec(m_db, m_tr, QStringLiteral("release savepoint %1 only").arg(m_name));
-    } catch (const db::DbError&) {
-        // The error that brought us here is the one that counts.
-    }
-}
-
-void Savepoint::release()
-{
-    db::Query::exec(m_db, m_tr, QStringLiteral("release savepoint %1 only").arg(m_name));
-    m_done = true;
-}
 
 QString refusedMessage()
 {

@@ -28,24 +28,6 @@ struct ExitLine
     QVariant voucherId;  // ISLEM.ID, the exit rows' FIS_ID
 };
 
-// A savepoint on the transaction: what was stored after it is taken back when
-// it goes out of scope without release().
-class Savepoint
-{
-public:
-    Savepoint(db::Database* db, db::Transaction* tr, QString name);
-    ~Savepoint();
-    Savepoint(const Savepoint&) = delete;
-    Savepoint& operator=(const Savepoint&) = delete;
-    void release();
-
-private:
-    db::Database* m_db;
-    db::Transaction* m_tr;
-    QString m_name;
-    bool m_done = false;
-};
-
 // The message shown for a refused issue.
 QString refusedMessage();
 

@@ -6,6 +6,7 @@
 #include "db/dberror.h"
 #include "ui/lookupbox.h"
 #include "winsupport/listcolumns.h"
+#include "winsupport/voucherdraft.h"
 
 namespace kesif {
 
@@ -201,6 +202,9 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent)
     Tbl_Tmp = makeDataSet("Tbl_Tmp", Tr_List, {});
     Tbl_Genel = makeDataSet("Tbl_Genel", Tr_Edit, {});
     Tbl_Rapor = makeDataSet("Tbl_Rapor", Tr_List, {});
+
+    m_voucherDraft = std::make_unique<VoucherDraft>(*this, VoucherDraft::Kind::Voucher);
+    m_estimateDraft = std::make_unique<VoucherDraft>(*this, VoucherDraft::Kind::Estimate);
 }
 
 TFrm_DataModule::~TFrm_DataModule()

@@ -7,9 +7,12 @@
 
 #include <QObject>
 
+#include <memory>
+
 namespace kesif {
 
 class DbSettings;
+class VoucherDraft;
 
 // The main data module: the one connection to the current company database,
 // its four transactions by role, the shared datasets the windows bind to and
@@ -84,7 +87,15 @@ public:
     // Every shared dataset, for code that treats them alike.
     QList<db::DataSet*> sharedDataSets() const;
 
+    // The voucher and the estimate being edited, over Tbl_Islem and
+    // Tbl_Kesif with their lines: every change of their rows goes through these.
+    VoucherDraft& voucherDraft() const { return *m_voucherDraft; }
+    VoucherDraft& estimateDraft() const { return *m_estimateDraft; }
+
 private:
+    std::unique_ptr<VoucherDraft> m_voucherDraft;
+    std::unique_ptr<VoucherDraft> m_estimateDraft;
+
     db::DataSet* makeDataSet(const char* name, db::Transaction* tr, const QString& select,
                              const QString& table = {}, const QString& generator = {});
     int tanimlarValue(const char* column) const;

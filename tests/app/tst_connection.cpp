@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(m_shell->dialogs.lastText(), ConnectionRecovery::lostText());
         // The window's own closing ran: the voucher's datasets are closed and
         // the next voucher starts afresh on the new connection.
-        QVERIFY(!TFrm_Islem::isOpen());
+        QVERIFY(!m_shell->navigator.voucherOpen());
         QVERIFY(!m_shell->dm.Tbl_Islem->isOpen());
         qint64 header = 0;
         m_shell->dialogs.onDialog([&](QDialog* voucher) {

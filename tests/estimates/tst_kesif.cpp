@@ -397,7 +397,6 @@ private slots:
         QCOMPARE(lines, 2);
         QCOMPARE(count(QStringLiteral("select count(*) from kesif")), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from kesif_stok")), 0);
-        QVERIFY(!TFrm_Kesif::exists());
         QVERIFY(!dm().Tbl_Kesif->isOpen());
     }
 
@@ -644,7 +643,6 @@ private slots:
                 all << row;
             QCOMPARE(selected, all);
         }
-        QCOMPARE(TFrm_Kesif_Stok_Sec::mode, 1);
     }
 
     void selectionFollowsTheTicks()

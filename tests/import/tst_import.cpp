@@ -64,17 +64,7 @@ class TestImport : public QObject
     QString file(const QString& name) const { return m_files.filePath(name); }
 
     // What another program run sees after the import.
-    QVariant committed(const QString& sql)
-    {
-        db::Database other;
-        other.setName(m_shell->folder.companyPath());
-        const DbSettings settings = m_shell->settings();
-        other.setUser(settings.dbUser);
-        other.setPassword(settings.dbPassword);
-        other.open();
-        db::Transaction tr(&other);
-        return db::Query::scalar(&other, &tr, sql);
-    }
+    QVariant committed(const QString& sql) { return m_shell->committed(sql); }
 
     // Sets the window's boxes, answers the file dialog with path and clicks "Excel'den Aktar".
     void runCardImport(CardImportWindow& window, const QHash<QString, int>& columns, int first, int last,
@@ -284,7 +274,7 @@ private slots:
         header->setValue(QStringLiteral("DEPO_ID"), 1);
         header->post();
         header->edit();
-        TFrm_Islem voucher(m_shell->context);
+        TFrm_Islem voucher(m_shell->context, TFrm_Islem::OpenMode::New);
         voucher.show();
         m_shell->dialogs.onDialog([this](QDialog* d) {
             auto* window = qobject_cast<TFrm_Islem_Excel*>(d);
@@ -321,8 +311,7 @@ private slots:
         estimate->append();
         estimate->post();
         estimate->edit();
-        TFrm_Islem_Excel::mode = TFrm_Islem_Excel::Mode::Estimate;
-        TFrm_Islem_Excel window(m_shell->context);
+        TFrm_Islem_Excel window(m_shell->context, StockPickTarget::Estimate);
         window.show();
         QVERIFY(!window.priceColumnBox()->isEnabled());
         m_shell->dialogs.fileAnswer(file(QStringLiteral("kesif.csv")));

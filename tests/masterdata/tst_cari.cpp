@@ -106,8 +106,6 @@ private slots:
     }
     void cleanup()
     {
-        // A failed check must not leave the next test a view-only card dataset.
-        TFrm_Cari_Kart::openMode = TFrm_Cari_Kart::OpenMode::Edit;
         m_shell.reset();
     }
 
@@ -328,7 +326,7 @@ private slots:
         if (onCard) {
             dm().Tbl_Cari_Kart->setSelectSql(QStringLiteral("select * from CARI"));
             dm().Tbl_Cari_Kart->open();
-            window = std::make_unique<TFrm_Cari_Kart>(m_shell->context);
+            window = std::make_unique<TFrm_Cari_Kart>(m_shell->context, TFrm_Cari_Kart::OpenMode::Edit);
         } else {
             window = std::make_unique<TFrm_Cari_Liste>(m_shell->context);
         }
@@ -392,7 +390,6 @@ private slots:
         });
         window.bt_yeniClick();
         QCOMPARE(m_shell->dialogs.dialogCount, 1);
-        QCOMPARE(TFrm_Cari_Kart::openMode, TFrm_Cari_Kart::OpenMode::Edit);
         QVERIFY(!dm().Tbl_Cari_Kart->isOpen());
         if (!save) {
             QCOMPARE(committedCount(), 0);
@@ -457,10 +454,9 @@ private slots:
         window.bt_inceleClick();
         QCOMPARE(m_shell->dialogs.dialogCount, 1);
         QCOMPARE(committedCount(QStringLiteral("where kodu = 'V-01'")), 1);
-        // Closing the card gives the dataset back its rights and the mode its default.
+        // Closing the card gives the dataset back its rights.
         QVERIFY(dm().Tbl_Cari_Kart->mayModify());
         QVERIFY(!dm().Tbl_Cari_Kart->isOpen());
-        QCOMPARE(TFrm_Cari_Kart::openMode, TFrm_Cari_Kart::OpenMode::Edit);
     }
 
     void editAndNotesShareTheDescription()
@@ -488,7 +484,7 @@ private slots:
     {
         addGroup(QStringLiteral("Bayi"));
         TFrm_Cari_Kart::prepareNewAccount(dm());
-        TFrm_Cari_Kart kart(m_shell->context);
+        TFrm_Cari_Kart kart(m_shell->context, TFrm_Cari_Kart::OpenMode::Edit);
         kart.show();
         QVERIFY(QTest::qWaitForWindowActive(&kart));
         QCOMPARE(QApplication::focusWidget(), kart.koduEdit());
@@ -518,7 +514,7 @@ private slots:
     void closedByTheWindowManager()
     {
         TFrm_Cari_Kart::prepareNewAccount(dm());
-        TFrm_Cari_Kart kart(m_shell->context);
+        TFrm_Cari_Kart kart(m_shell->context, TFrm_Cari_Kart::OpenMode::Edit);
         kart.show();
         QVERIFY(!(kart.windowFlags() & Qt::WindowCloseButtonHint));
         QTest::keyClicks(kart.koduEdit(), QStringLiteral("K-10"));
@@ -557,7 +553,7 @@ private slots:
     void groupButtonOpensAccountGroups()
     {
         TFrm_Cari_Kart::prepareNewAccount(dm());
-        TFrm_Cari_Kart kart(m_shell->context);
+        TFrm_Cari_Kart kart(m_shell->context, TFrm_Cari_Kart::OpenMode::Edit);
         kart.show();
         QString title;
         m_shell->dialogs.onDialog([&](QDialog* dialog) {

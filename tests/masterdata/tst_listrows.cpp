@@ -73,7 +73,7 @@ class TestListRows : public QObject
         if (name == QLatin1String("stock list"))
             return queried(new TFrm_Stok_Liste(m_shell->context));
         if (name == QLatin1String("stock picker"))
-            return queried(new TFrm_Stok_Sec(m_shell->context));
+            return queried(new TFrm_Stok_Sec(m_shell->context, StockPickTarget::Voucher));
         if (name == QLatin1String("account list"))
             return queried(new TFrm_Cari_Liste(m_shell->context));
         if (name == QLatin1String("label stocks"))
@@ -163,7 +163,7 @@ private slots:
         QFETCH(bool, picker);
         std::unique_ptr<ListWindow> window;
         if (picker)
-            window = std::make_unique<TFrm_Stok_Sec>(m_shell->context);
+            window = std::make_unique<TFrm_Stok_Sec>(m_shell->context, StockPickTarget::Voucher);
         else
             window = std::make_unique<TFrm_Stok_Liste>(m_shell->context);
         window->show();

@@ -37,10 +37,7 @@ class TestStokKart : public QObject
     // Reads what other connections see: only committed rows.
     QVariant committed(const QString& sql, const QHash<QString, QVariant>& params = {})
     {
-        db::Transaction tr(m_shell->dm.IBDatabase);
-        const QVariant v = db::Query::scalar(m_shell->dm.IBDatabase, &tr, sql, params);
-        tr.commit();
-        return v;
+        return m_shell->committed(sql, params);
     }
     qint64 committedCount(const QString& table)
     {
@@ -79,7 +76,7 @@ class TestStokKart : public QObject
         stok()->setSelectSql(QStringLiteral("Select * from stok where  ID = :ID"));
         stok()->setParam(QStringLiteral("ID"), id);
         stok()->open();
-        TFrm_Stok_Kart::openMode = viewOnly ? TFrm_Stok_Kart::OpenMode::View : TFrm_Stok_Kart::OpenMode::Edit;
+        m_mode = viewOnly ? TFrm_Stok_Kart::OpenMode::View : TFrm_Stok_Kart::OpenMode::Edit;
     }
 
     template <typename T>
@@ -117,6 +114,8 @@ class TestStokKart : public QObject
     }
 
     std::unique_ptr<QTemporaryDir> m_files;
+    // How the next card opens (the list's "Düzenle" or "İncele").
+    TFrm_Stok_Kart::OpenMode m_mode = TFrm_Stok_Kart::OpenMode::Edit;
 
 private slots:
     void initTestCase() { TestDataFolder::initEngine(); }
@@ -129,7 +128,7 @@ private slots:
     {
         m_files.reset();
         m_shell.reset();
-        TFrm_Stok_Kart::openMode = TFrm_Stok_Kart::OpenMode::Edit;
+        m_mode = TFrm_Stok_Kart::OpenMode::Edit;
     }
 
     void newStockSaveOrCancel_data()
@@ -143,7 +142,7 @@ private slots:
         QFETCH(bool, save);
         prepareNew();
         const qint64 id = stok()->field(QStringLiteral("ID")).asInt();
-        TFrm_Stok_Kart card(m_shell->context);
+        TFrm_Stok_Kart card(m_shell->context, m_mode);
         card.show();
         QCOMPARE(card.windowTitle(), QStringLiteral("Ürün Kartı"));
         QCOMPARE(card.pages()->currentIndex(), 0);
@@ -184,7 +183,7 @@ private slots:
         m_shell->companyExec(QStringLiteral("insert into stok_grup (pr_id, pr_parent, pr_name) values (7, -1, 'Vida')"));
         m_shell->dm.para_ondalik_format->applyDecimals(2);
         prepareNew();
-        TFrm_Stok_Kart card(m_shell->context);
+        TFrm_Stok_Kart card(m_shell->context, m_mode);
         card.show();
         type(card, "ed_stok_kodu", QStringLiteral("V-01"));
         type(card, "ed_stok_adi", QStringLiteral("Vida ışık"));
@@ -213,7 +212,7 @@ private slots:
         // Shown again as it was written.
         const qint64 id = committed(QStringLiteral("select id from stok")).toLongLong();
         prepareStock(id, false);
-        TFrm_Stok_Kart again(m_shell->context);
+        TFrm_Stok_Kart again(m_shell->context, m_mode);
         again.show();
         QCOMPARE(again.notes()->toPlainText(), QStringLiteral("Kalın ✓ not"));
         QVERIFY(again.notes()->toHtml().contains(QLatin1String("font-weight")));
@@ -225,7 +224,7 @@ private slots:
         // A brand removed from the list still shows its stored name, and is kept on saving.
         m_shell->companyExec(QStringLiteral("delete from marka"));
         prepareStock(id, false);
-        TFrm_Stok_Kart third(m_shell->context);
+        TFrm_Stok_Kart third(m_shell->context, m_mode);
         third.show();
         QCOMPARE(child<ui::LookupBox>(third, "lk_marka")->currentIndex(), -1);
         QCOMPARE(child<ui::LookupBox>(third, "lk_marka")->shownText(), QStringLiteral("Bosch"));
@@ -241,7 +240,7 @@ private slots:
         m_shell->companyExec(QStringLiteral("update stok set notlar = :n"),
                              {{QStringLiteral("n"), QStringLiteral("satır 1\nsatır 2")}});
         prepareStock(id, false);
-        TFrm_Stok_Kart card(m_shell->context);
+        TFrm_Stok_Kart card(m_shell->context, m_mode);
         card.show();
         QCOMPARE(card.notes()->toPlainText(), QStringLiteral("satır 1\nsatır 2"));
         card.bt_iptalClick();
@@ -250,7 +249,7 @@ private slots:
     void twoNewStocksThenSave()
     {
         prepareNew();
-        TFrm_Stok_Kart card(m_shell->context);
+        TFrm_Stok_Kart card(m_shell->context, m_mode);
         card.show();
         type(card, "ed_stok_kodu", QStringLiteral("A"));
         card.pages()->setCurrentIndex(2);
@@ -296,7 +295,7 @@ private slots:
     void enterInALookupBoxGoesToTheBarcode()
     {
         prepareNew();
-        TFrm_Stok_Kart card(m_shell->context);
+        TFrm_Stok_Kart card(m_shell->context, m_mode);
         card.show();
         auto* birim = child<ui::LookupBox>(card, "lk_birim");
         birim->setFocus();
@@ -310,7 +309,7 @@ private slots:
     {
         m_shell->firma.Tbl_Kullanicilar->locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("misafir"));
         prepareNew();
-        TFrm_Stok_Kart card(m_shell->context);
+        TFrm_Stok_Kart card(m_shell->context, m_mode);
         card.show();
         card.bt_yeniClick();
         QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Yetkiniz Yok !"));
@@ -326,7 +325,7 @@ private slots:
     {
         const qint64 id = addStock(QStringLiteral("A"), QStringLiteral("1234"));
         prepareStock(id, false);
-        TFrm_Stok_Kart card(m_shell->context);
+        TFrm_Stok_Kart card(m_shell->context, m_mode);
         card.show();
         type(card, "ed_stok_adi", QStringLiteral("typed before"));
         card.bt_otomatik_barkodClick();
@@ -349,7 +348,7 @@ private slots:
         const qint64 id = addStock(QStringLiteral("A"));
         prepareStock(id, false);
         {
-            TFrm_Stok_Kart card(m_shell->context);
+            TFrm_Stok_Kart card(m_shell->context, m_mode);
             card.show();
             // Nothing to generate for or delete yet.
             card.bt_otomatik_barkod2Click();
@@ -376,7 +375,7 @@ private slots:
         QCOMPARE(committed(QStringLiteral("select cast(katsayi as integer) from barkod")).toLongLong(), 12);
 
         prepareStock(id, false);
-        TFrm_Stok_Kart card(m_shell->context);
+        TFrm_Stok_Kart card(m_shell->context, m_mode);
         card.show();
         m_shell->dialogs.answer(ui::MsgAnswer::No);
         card.bt_barkod_silClick();
@@ -398,7 +397,7 @@ private slots:
                              {{QStringLiteral("id"), id}});
         prepareStock(id, true);
         {
-            TFrm_Stok_Kart card(m_shell->context);
+            TFrm_Stok_Kart card(m_shell->context, m_mode);
             card.show();
             QVERIFY(card.isViewOnly());
             QCOMPARE(barkod()->rowCount(), 1);
@@ -429,9 +428,8 @@ private slots:
             card.bt_iptalClick();
             QVERIFY(!card.isVisible());
         }
-        // Closing allowed changes again and put the card back into edit mode.
+        // Closing allowed changes again.
         QVERIFY(stok()->mayModify() && barkod()->mayModify());
-        QVERIFY(TFrm_Stok_Kart::openMode == TFrm_Stok_Kart::OpenMode::Edit);
         QCOMPARE(committed(QStringLiteral("select stok_kodu from stok")).toString(), QStringLiteral("X"));
     }
 
@@ -439,7 +437,7 @@ private slots:
     {
         const qint64 id = addStock(QStringLiteral("A"));
         prepareStock(id, false);
-        TFrm_Stok_Kart card(m_shell->context);
+        TFrm_Stok_Kart card(m_shell->context, m_mode);
         card.show();
         const QString png = pictureFile(QStringLiteral("red.png"), "PNG", Qt::red);
 
@@ -507,9 +505,8 @@ private slots:
         db::DataSet list(m_shell->dm.IBDatabase, m_shell->dm.Tr_List);
         list.setSelectSql(QStringLiteral("select * from stok order by id"));
         list.open();
-        TFrm_Resim_Goster::listSource = &list;
         {
-            TFrm_Resim_Goster viewer(m_shell->context);
+            TFrm_Resim_Goster viewer(m_shell->context, &list);
             viewer.show();
             QCOMPARE(viewer.windowTitle(), QStringLiteral("Resim Göster"));
             QCOMPARE(viewer.size(), QSize(819, 527));
@@ -525,7 +522,6 @@ private slots:
             QVERIFY(viewer.pictureBox()->hasPicture());
             viewer.bt_kapatClick();
             QVERIFY(!viewer.isVisible());
-            QVERIFY(TFrm_Resim_Goster::listSource == nullptr);
         }
         QVERIFY(list.isOpen());
     }
@@ -534,24 +530,22 @@ private slots:
     {
         const qint64 id = addStock(QStringLiteral("A"));
         prepareStock(id, false);
-        TFrm_Stok_Kart card(m_shell->context);
+        TFrm_Stok_Kart card(m_shell->context, m_mode);
         card.show();
         qint64 shownFor = 0;
+        int windowsWhileOpen = 0;
         m_shell->dialogs.onDialog([&](QDialog* dialog) {
-            shownFor = TFrm_Depo_Durum::selectedStockId;
+            shownFor = qobject_cast<TFrm_Depo_Durum*>(dialog) ? qobject_cast<TFrm_Depo_Durum*>(dialog)->stockId() : 0;
             dialog->show();
+            // While a warehouse status window is open, asking again opens none.
+            card.bt_depo_durumClick();
+            windowsWhileOpen = m_shell->dialogs.dialogCount;
             return int(QDialog::Rejected);
         });
         card.bt_depo_durumClick();
         QCOMPARE(m_shell->dialogs.dialogCount, 1);
+        QCOMPARE(windowsWhileOpen, 1);
         QCOMPARE(shownFor, id);
-        QCOMPARE(TFrm_Depo_Durum::selectedStockId, qint64(-1));
-        // While a warehouse status window exists, nothing happens.
-        {
-            TFrm_Depo_Durum other(m_shell->context);
-            card.bt_depo_durumClick();
-            QCOMPARE(m_shell->dialogs.dialogCount, 1);
-        }
         card.bt_iptalClick();
     }
 
@@ -574,7 +568,7 @@ private slots:
         QFETCH(QString, list);
         m_shell->firma.Tbl_Kullanicilar->locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("misafir"));
         prepareNew();
-        TFrm_Stok_Kart card(m_shell->context);
+        TFrm_Stok_Kart card(m_shell->context, m_mode);
         card.show();
         auto* dataSet = m_shell->dm.findChild<db::DataSet*>(list);
         QVERIFY(dataSet);
@@ -628,7 +622,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, hint);
         prepareNew();
-        TFrm_Stok_Kart card(m_shell->context);
+        TFrm_Stok_Kart card(m_shell->context, m_mode);
         card.show();
         auto* edit = child<QLineEdit>(card, qPrintable(box));
         // A tip of the test's own, for the box's hint to replace.
@@ -668,7 +662,7 @@ private slots:
         QFETCH(QString, stored);
         const qint64 id = addStock(QStringLiteral("A"));
         prepareStock(id, false);
-        TFrm_Stok_Kart card(m_shell->context);
+        TFrm_Stok_Kart card(m_shell->context, m_mode);
         card.show();
         card.bt_barkod_ekleClick();
         ui::DataGrid* grid = card.barcodeGrid();
@@ -700,7 +694,7 @@ private slots:
         QFETCH(bool, reread);
         const qint64 id = addStock(QStringLiteral("A"));
         prepareStock(id, false);
-        TFrm_Stok_Kart card(m_shell->context);
+        TFrm_Stok_Kart card(m_shell->context, m_mode);
         card.show();
         type(card, "ed_stok_adi", QStringLiteral("Benim adım"));
         // The other user, on a connection of its own.

@@ -389,7 +389,7 @@ private slots:
             TFrm_DataModule& dm = m_shell->dm;
             [&] {
                 QVERIFY(qobject_cast<TFrm_Stok_Kart*>(dialog));
-                QCOMPARE(TFrm_Stok_Kart::openMode, TFrm_Stok_Kart::OpenMode::Edit);
+                QCOMPARE(qobject_cast<TFrm_Stok_Kart*>(dialog)->mode(), TFrm_Stok_Kart::OpenMode::Edit);
                 copyId = dm.Tbl_Stok_Kart->field(QStringLiteral("ID")).asInt();
                 QVERIFY(copyId != source);
                 QCOMPARE(dm.Tbl_Stok_Kart->value(QStringLiteral("STOK_KODU")).toString(), QStringLiteral("KAYNAK"));
@@ -438,7 +438,7 @@ private slots:
         // "Düzenle": that stock alone, editable; the list is read again after.
         m_shell->dialogs.onDialog([&](QDialog* dialog) {
             [&] {
-                QCOMPARE(TFrm_Stok_Kart::openMode, TFrm_Stok_Kart::OpenMode::Edit);
+                QCOMPARE(qobject_cast<TFrm_Stok_Kart*>(dialog)->mode(), TFrm_Stok_Kart::OpenMode::Edit);
                 QCOMPARE(dm.Tbl_Stok_Kart->rowCount(), 1);
                 QCOMPARE(dm.Tbl_Stok_Kart->field(QStringLiteral("ID")).asInt(), id);
                 QVERIFY(dm.Tbl_Stok_Kart->mayModify());
@@ -455,7 +455,7 @@ private slots:
         dm.Tbl_Stok_Barkod->open();
         m_shell->dialogs.onDialog([&](QDialog* dialog) {
             [&] {
-                QCOMPARE(TFrm_Stok_Kart::openMode, TFrm_Stok_Kart::OpenMode::View);
+                QCOMPARE(qobject_cast<TFrm_Stok_Kart*>(dialog)->mode(), TFrm_Stok_Kart::OpenMode::View);
                 QCOMPARE(dm.Tbl_Stok_Kart->field(QStringLiteral("ID")).asInt(), id);
                 QVERIFY(!dm.Tbl_Stok_Kart->mayModify());
                 QVERIFY(!dm.Tbl_Stok_Barkod->mayModify());
@@ -477,7 +477,7 @@ private slots:
         window.bt_sorgulaClick();
         m_shell->dialogs.onDialog([&](QDialog* dialog) {
             [&] {
-                QCOMPARE(TFrm_Stok_Kart::openMode, TFrm_Stok_Kart::OpenMode::Edit);
+                QCOMPARE(qobject_cast<TFrm_Stok_Kart*>(dialog)->mode(), TFrm_Stok_Kart::OpenMode::Edit);
                 // A posted empty stock in the card transaction.
                 QCOMPARE(m_shell->dm.Tbl_Stok_Kart->state(), db::DataSet::State::Browse);
                 QVERIFY(m_shell->dm.Tbl_Stok_Kart->field(QStringLiteral("ID")).asInt() > 0);
@@ -503,7 +503,7 @@ private slots:
         m_shell->dialogs.onDialog([&](QDialog* dialog) {
             [&] {
                 QVERIFY(qobject_cast<TFrm_Depo_Durum*>(dialog));
-                QCOMPARE(TFrm_Depo_Durum::selectedStockId, id);
+                QCOMPARE(qobject_cast<TFrm_Depo_Durum*>(dialog)->stockId(), id);
             }();
             dialog->reject();
             return int(QDialog::Rejected);
@@ -513,7 +513,7 @@ private slots:
         m_shell->dialogs.onDialog([&](QDialog* dialog) {
             [&] {
                 QVERIFY(qobject_cast<TFrm_Resim_Goster*>(dialog));
-                QCOMPARE(TFrm_Resim_Goster::listSource, window.Tbl_Stok_Liste());
+                QCOMPARE(qobject_cast<TFrm_Resim_Goster*>(dialog)->listSource(), window.Tbl_Stok_Liste());
             }();
             dialog->reject();
             return int(QDialog::Rejected);

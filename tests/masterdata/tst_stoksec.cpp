@@ -82,13 +82,12 @@ private slots:
     void cleanup()
     {
         m_shell.reset();
-        QCOMPARE(TFrm_Stok_Sec::pickTarget, TFrm_Stok_Sec::PickTarget::Voucher);
     }
 
     // The picker opens with the stock code box focused, ready for typing.
     void opensOnTheStockCode()
     {
-        TFrm_Stok_Sec picker(m_shell->context);
+        TFrm_Stok_Sec picker(m_shell->context, StockPickTarget::Voucher);
         picker.show();
         QCOMPARE(picker.focusWidget(), picker.findChild<QLineEdit*>(QStringLiteral("ed_stok_kodu")));
     }
@@ -123,8 +122,7 @@ private slots:
         TFrm_DataModule& dm = m_shell->dm;
         const qint64 header = dm.Tbl_Islem->field(QStringLiteral("ID")).asInt();
 
-        TFrm_Stok_Sec::pickTarget = TFrm_Stok_Sec::PickTarget::Voucher;
-        TFrm_Stok_Sec picker(m_shell->context);
+        TFrm_Stok_Sec picker(m_shell->context, StockPickTarget::Voucher);
         picker.show();
         QCOMPARE(picker.quantityBox()->text().trimmed(), QStringLiteral("1"));
         query(picker, "ed_stok_kodu", QStringLiteral("ilen"));
@@ -158,7 +156,7 @@ private slots:
         const qint64 stock = addStock(QStringLiteral("EKSİDE"));
         addExitLine(stock, 2);
         startVoucher(2);
-        TFrm_Stok_Sec picker(m_shell->context);
+        TFrm_Stok_Sec picker(m_shell->context, StockPickTarget::Voucher);
         picker.show();
         picker.bt_sorgulaClick();
         // Listed although nothing is on hand.
@@ -193,8 +191,7 @@ private slots:
         dm.Tbl_Kesif->edit();
         const qint64 header = dm.Tbl_Kesif->field(QStringLiteral("ID")).asInt();
 
-        TFrm_Stok_Sec::pickTarget = TFrm_Stok_Sec::PickTarget::Estimate;
-        TFrm_Stok_Sec picker(m_shell->context);
+        TFrm_Stok_Sec picker(m_shell->context, StockPickTarget::Estimate);
         picker.show();
         picker.bt_sorgulaClick();
         picker.quantityBox()->setText(QStringLiteral("4"));
@@ -212,7 +209,6 @@ private slots:
         // Nothing went to the voucher lines.
         QVERIFY(!dm.Tbl_Islem_Satir->isOpen() || dm.Tbl_Islem_Satir->isEmpty());
         picker.reject();
-        QCOMPARE(TFrm_Stok_Sec::pickTarget, TFrm_Stok_Sec::PickTarget::Voucher);
         QVERIFY(!picker.Tbl_Stok_Liste()->isOpen());
         QVERIFY(!picker.Tbl_Stok_Grup()->isOpen());
     }
@@ -223,7 +219,7 @@ private slots:
         addStock(QStringLiteral("A-KOD"), QStringLiteral("8690002"));
         addStock(QStringLiteral("O'NEIL"));
         m_shell->companyExec(QStringLiteral("update stok set stok_adi = 'Z' where stok_kodu = 'A-KOD'"));
-        TFrm_Stok_Sec picker(m_shell->context);
+        TFrm_Stok_Sec picker(m_shell->context, StockPickTarget::Voucher);
         picker.show();
         QVERIFY(!picker.Tbl_Stok_Liste()->isOpen());
 
@@ -248,7 +244,7 @@ private slots:
     {
         addStock(QStringLiteral("BİR"));
         const qint64 id = addStock(QStringLiteral("İKİ"));
-        TFrm_Stok_Sec picker(m_shell->context);
+        TFrm_Stok_Sec picker(m_shell->context, StockPickTarget::Voucher);
         picker.show();
         TFrm_DataModule& dm = m_shell->dm;
 
@@ -264,7 +260,7 @@ private slots:
         m_shell->dialogs.onDialog([&](QDialog* dialog) {
             [&] {
                 QVERIFY(qobject_cast<TFrm_Stok_Kart*>(dialog));
-                QCOMPARE(TFrm_Stok_Kart::openMode, TFrm_Stok_Kart::OpenMode::View);
+                QCOMPARE(qobject_cast<TFrm_Stok_Kart*>(dialog)->mode(), TFrm_Stok_Kart::OpenMode::View);
                 QCOMPARE(dm.Tbl_Stok_Kart->field(QStringLiteral("ID")).asInt(), id);
                 QVERIFY(!dm.Tbl_Stok_Kart->mayModify());
             }();
@@ -274,14 +270,20 @@ private slots:
         picker.bt_urun_kartiClick();
 
         m_shell->dialogs.onDialog([&](QDialog* dialog) {
-            [&] { QCOMPARE(TFrm_Depo_Durum::selectedStockId, id); }();
+            [&] {
+                QVERIFY(qobject_cast<TFrm_Depo_Durum*>(dialog));
+                QCOMPARE(qobject_cast<TFrm_Depo_Durum*>(dialog)->stockId(), id);
+            }();
             dialog->reject();
             return int(QDialog::Rejected);
         });
         picker.bt_depo_durumClick();
 
         m_shell->dialogs.onDialog([&](QDialog* dialog) {
-            [&] { QCOMPARE(TFrm_Resim_Goster::listSource, picker.Tbl_Stok_Liste()); }();
+            [&] {
+                QVERIFY(qobject_cast<TFrm_Resim_Goster*>(dialog));
+                QCOMPARE(qobject_cast<TFrm_Resim_Goster*>(dialog)->listSource(), picker.Tbl_Stok_Liste());
+            }();
             dialog->reject();
             return int(QDialog::Rejected);
         });
@@ -291,11 +293,11 @@ private slots:
 
     void newStockThroughTheCard()
     {
-        TFrm_Stok_Sec picker(m_shell->context);
+        TFrm_Stok_Sec picker(m_shell->context, StockPickTarget::Voucher);
         picker.show();
         m_shell->dialogs.onDialog([&](QDialog* dialog) {
             [&] {
-                QCOMPARE(TFrm_Stok_Kart::openMode, TFrm_Stok_Kart::OpenMode::Edit);
+                QCOMPARE(qobject_cast<TFrm_Stok_Kart*>(dialog)->mode(), TFrm_Stok_Kart::OpenMode::Edit);
                 QVERIFY(m_shell->dm.Tbl_Stok_Kart->field(QStringLiteral("ID")).asInt() > 0);
                 m_shell->dm.Tbl_Stok_Kart->setValue(QStringLiteral("STOK_KODU"), QStringLiteral("YENİ"));
             }();

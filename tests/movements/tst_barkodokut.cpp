@@ -85,7 +85,6 @@ private slots:
     void cleanup()
     {
         m_shell.reset();
-        QCOMPARE(TFrm_Barkod_Okut::target, TFrm_Barkod_Okut::Target::Voucher);
     }
 
     void voucherLines_data()
@@ -118,7 +117,7 @@ private slots:
         dm().Tbl_Islem->post();
         dm().Tbl_Islem->edit();
 
-        TFrm_Barkod_Okut window(m_shell->context);
+        TFrm_Barkod_Okut window(m_shell->context, StockPickTarget::Voucher);
         read(window, code, miktar);
         QStringList want;
         for (QString line : expected)
@@ -149,9 +148,8 @@ private slots:
         dm().Tbl_Kesif->post();
         dm().Tbl_Kesif->edit();
 
-        TFrm_Barkod_Okut::target = TFrm_Barkod_Okut::Target::Estimate;
         {
-            TFrm_Barkod_Okut window(m_shell->context);
+            TFrm_Barkod_Okut window(m_shell->context, StockPickTarget::Estimate);
             read(window, QStringLiteral("8690"), QStringLiteral("2"));
         }
         db::DataSet* satir = dm().Tbl_Kesif_Satir;
@@ -161,7 +159,6 @@ private slots:
         QCOMPARE(satir->field(QStringLiteral("KESIF_ID")).asInt(), dm().Tbl_Kesif->field(QStringLiteral("ID")).asInt());
         QCOMPARE(satir->field(QStringLiteral("SARF_ID")).asInt(), 9);
         QVERIFY(dm().Tbl_Islem_Satir->isEmpty());
-        QCOMPARE(TFrm_Barkod_Okut::target, TFrm_Barkod_Okut::Target::Voucher);
     }
 };
 

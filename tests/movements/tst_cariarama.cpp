@@ -110,7 +110,7 @@ private slots:
     void voucherReadsAFewAccountsAndShowsItsOwnByKey()
     {
         startVoucher(m_zirve);
-        TFrm_Islem window(m_shell->context);
+        TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
         window.show();
         ui::LookupBox* box = accountBox(&window);
         // The lookup holds the first rows only; the voucher's account is not among them.
@@ -127,7 +127,7 @@ private slots:
     void typingPartOfANameOffersItAndChoosingStoresIt()
     {
         startVoucher();
-        TFrm_Islem window(m_shell->context);
+        TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
         window.show();
         ui::LookupBox* box = accountBox(&window);
         QVERIFY(box->shownText().isEmpty());
@@ -159,7 +159,7 @@ private slots:
     void escapeUndoesTypingAndAnEmptyBoxClears()
     {
         startVoucher(m_zirve);
-        TFrm_Islem window(m_shell->context);
+        TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
         window.show();
         ui::LookupBox* box = accountBox(&window);
 
@@ -194,7 +194,7 @@ private slots:
     void dropDownButtonOffersTheFirstAccounts()
     {
         startVoucher(m_zirve);
-        TFrm_Islem window(m_shell->context);
+        TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
         window.show();
         ui::LookupBox* box = accountBox(&window);
         box->setFocus();
@@ -209,7 +209,7 @@ private slots:
     void newAccountFromThePlusButtonIsFound()
     {
         startVoucher();
-        TFrm_Islem window(m_shell->context);
+        TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
         window.show();
         ui::LookupBox* box = accountBox(&window);
         m_shell->dialogs.onDialog([](QDialog* dialog) {
@@ -238,8 +238,7 @@ private slots:
         m_shell->companyExec(QStringLiteral("insert into kesif (id, proje) values (1, 'P')"));
         dm().Tbl_Kesif->open();
         QVERIFY(dm().Tbl_Kesif->locate(QStringLiteral("ID"), 1));
-        TFrm_Kesif::openMode = TFrm_Kesif::OpenMode::Edit;
-        TFrm_Kesif card(m_shell->context);
+        TFrm_Kesif card(m_shell->context, TFrm_Kesif::OpenMode::Edit);
         card.show();
         ui::LookupBox* box = accountBox(&card);
         QVERIFY(dm().Tbl_Cari_Lkp->rowCount() <= 50);

@@ -201,7 +201,7 @@ private slots:
                 return int(QDialog::Rejected);
             voucher->show();
             [&] {
-                QCOMPARE(TFrm_Islem::openMode, TFrm_Islem::OpenMode::Edit);
+                QCOMPARE(voucher->mode(), TFrm_Islem::OpenMode::Edit);
                 QCOMPARE(m_shell->dm.Tbl_Islem->field(QStringLiteral("ID")).asInt(), v);
                 QVERIFY(m_shell->dm.Tbl_Islem->isEditing());
             }();
@@ -230,7 +230,7 @@ private slots:
         query(&window, {});
         bool readOnly = false;
         m_shell->dialogs.onDialog([&](QDialog* d) {
-            readOnly = TFrm_Islem::openMode == TFrm_Islem::OpenMode::View && !m_shell->dm.Tbl_Islem->mayModify()
+            readOnly = qobject_cast<TFrm_Islem*>(d)->isViewOnly() && !m_shell->dm.Tbl_Islem->mayModify()
                        && !m_shell->dm.Tbl_Islem_Satir->mayModify();
             d->show();
             clickButton(d, "bt_iptal");
@@ -240,7 +240,6 @@ private slots:
         QVERIFY(readOnly);
         QVERIFY(m_shell->dm.Tbl_Islem->mayModify());
         QVERIFY(m_shell->dm.Tbl_Islem_Satir->mayModify());
-        QCOMPARE(TFrm_Islem::openMode, TFrm_Islem::OpenMode::New);
     }
 
     // A row whose voucher another user deleted opens nothing.
@@ -266,7 +265,7 @@ private slots:
         QCOMPARE(box.text, QStringLiteral("Kayıt bulunamadı !"));
         QCOMPARE(box.title, QStringLiteral("Bilgi"));
         QCOMPARE(box.icon, ui::MsgIcon::Information);
-        QVERIFY(!TFrm_Islem::isOpen());
+        QVERIFY(!m_shell->navigator.voucherOpen());
         QVERIFY(!m_shell->dm.Tbl_Islem->isOpen());
         QCOMPARE(m_v->count(QStringLiteral("select count(*) from islem")), 0);
     }
@@ -364,7 +363,7 @@ private slots:
         QVERIFY(!m_shell->rapor->variable(QStringLiteral("Baslangic")).has_value());
 
         clickButton(&main, "bt_serino");
-        QPointer<TFrm_SeriNo_Sorgu> query = TFrm_SeriNo_Sorgu::instance();
+        QPointer<TFrm_SeriNo_Sorgu> query = main.findChild<TFrm_SeriNo_Sorgu*>();
         QVERIFY(query);
         QVERIFY(query->isVisible());
         QVERIFY(!query->isModal());
@@ -373,7 +372,7 @@ private slots:
         QCOMPARE(main.findChildren<TFrm_SeriNo_Sorgu*>().size(), 1);
         clickButton(query, "bt_kapat");
         QTRY_VERIFY(!query);
-        QVERIFY(!TFrm_SeriNo_Sorgu::instance());
+        QVERIFY(!main.findChild<TFrm_SeriNo_Sorgu*>());
         QCOMPARE(m_shell->dialogs.dialogCount, 2);
     }
 };

@@ -267,8 +267,6 @@ private slots:
         QCOMPARE(code, QStringLiteral("S-1"));
         // S-1's lines; S-10 contains the code but not the name.
         QCOMPARE(rows, 6);
-        QVERIFY(!TFrm_Hareket::openForStock);
-        QVERIFY(TFrm_Hareket::stockCode.isEmpty());
     }
 
     // Printed from the list the inventory opened, the dates are the

@@ -53,17 +53,7 @@ class TestIslem : public QObject
     }
 
     // What another program run sees: a second attachment to the company database.
-    QVariant otherRun(const QString& sql)
-    {
-        db::Database other;
-        other.setName(m_shell->folder.companyPath());
-        const DbSettings settings = m_shell->settings();
-        other.setUser(settings.dbUser);
-        other.setPassword(settings.dbPassword);
-        other.open();
-        db::Transaction tr(&other);
-        return db::Query::scalar(&other, &tr, sql);
-    }
+    QVariant otherRun(const QString& sql) { return m_shell->committed(sql); }
 
     // A committed stock with a purchase price of 7.5 and a sale price of 12.25.
     qint64 addStock(const QString& code)
@@ -171,9 +161,9 @@ private slots:
     }
     void cleanup()
     {
+        if (m_shell)
+            QVERIFY(!m_shell->navigator.voucherOpen());
         m_shell.reset();
-        QVERIFY(!TFrm_Islem::isOpen());
-        QCOMPARE(TFrm_Islem::openMode, TFrm_Islem::OpenMode::New);
     }
 
     // From the main window's command to the committed (or vanished) voucher.
@@ -203,7 +193,7 @@ private slots:
                 return int(QDialog::Rejected);
             window->show();
             [&] {
-                QVERIFY(TFrm_Islem::isOpen());
+                QVERIFY(m_shell->navigator.voucherOpen());
                 header = dm().Tbl_Islem->field(QStringLiteral("ID")).asInt();
                 QCOMPARE(dm().Tbl_Islem->field(QStringLiteral("GIRIS_CIKIS")).asInt(), direction);
                 // F5 opens the picker.
@@ -249,7 +239,7 @@ private slots:
         QFETCH(bool, save);
         addStock(QStringLiteral("VİDA"));
         startHeader(2);
-        TFrm_Islem window(m_shell->context);
+        TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
         window.show();
         pick(window, QStringLiteral("VİDA"), QStringLiteral("1"));
         const qint64 first = dm().Tbl_Islem->field(QStringLiteral("ID")).asInt();
@@ -283,7 +273,7 @@ private slots:
         QFETCH(bool, enabled);
         m_shell->firma.Tbl_Kullanicilar->locate(QStringLiteral("KULLANICI_ADI"), user);
         startHeader(1);
-        TFrm_Islem window(m_shell->context);
+        TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
         window.show();
         QCOMPARE(window.findChild<ui::DateEdit*>(QStringLiteral("dt_tarih"))->isEnabled(), enabled);
         auto* saat = window.findChild<QTimeEdit*>(QStringLiteral("te_saat"));
@@ -308,7 +298,7 @@ private slots:
         startHeader(1);
         dm().Tbl_Islem->setValue(QStringLiteral("SAAT"), QTime(10, 30, 45));
         dm().Tbl_Islem->setValue(QStringLiteral("TESLIM_TARIHI"), QDate(2024, 5, 7));
-        TFrm_Islem window(m_shell->context);
+        TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -350,7 +340,7 @@ private slots:
         m_shell->companyExec(QStringLiteral("insert into sarf_yeri (id, sarfyeri) values (7, 'Şantiye')"));
         startHeader(1);
         dm().Tbl_Islem->setValue(QStringLiteral("SARF_ID"), 7);
-        TFrm_Islem window(m_shell->context);
+        TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -387,7 +377,7 @@ private slots:
 
         addStock(QStringLiteral("VİDA"));
         startHeader(1);
-        TFrm_Islem window(m_shell->context);
+        TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         // "Seri No" with no line: the header keeps its pending edit.
@@ -428,7 +418,7 @@ private slots:
         addStock(QStringLiteral("VİDA"));
         addStock(QStringLiteral("SOMUN"));
         startHeader(1);
-        TFrm_Islem window(m_shell->context);
+        TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
         window.show();
         auto* bar = window.findChild<QLabel*>(QStringLiteral("lb_yon"));
         QCOMPARE(bar->text(), QStringLiteral("( Ürün Giriş İşlemi )"));
@@ -470,7 +460,7 @@ private slots:
         m_shell->companyExec(QStringLiteral("update stok set barkod = '8690000000001' where id = :s"),
                              {{QStringLiteral("s"), stock}});
         startHeader(1);
-        TFrm_Islem window(m_shell->context);
+        TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
         window.show();
         db::DataSet* lines = dm().Tbl_Islem_Satir;
         const auto pickOne = [&] { pick(window, QStringLiteral("VİDA"), QStringLiteral("2")); };
@@ -520,8 +510,7 @@ private slots:
         QVERIFY(header->locate(QStringLiteral("ID"), 50));
         header->setMayModify(false);
         dm().Tbl_Islem_Satir->setMayModify(false);
-        TFrm_Islem::openMode = TFrm_Islem::OpenMode::View;
-        TFrm_Islem window(m_shell->context);
+        TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::View);
         window.show();
         // An exit voucher opens with the red bar.
         QCOMPARE(window.findChild<QWidget*>(QStringLiteral("pn_yon"))->palette().color(QPalette::Window),
@@ -540,7 +529,7 @@ private slots:
     void lineCommandsWithoutLines()
     {
         startHeader(1);
-        TFrm_Islem window(m_shell->context);
+        TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
         window.show();
         window.bt_urun_silClick();
         QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Silinecek kayıt bulunamadı !"));
@@ -565,7 +554,7 @@ private slots:
         addStock(QStringLiteral("VİDA"));
         const qint64 stock = addStock(QStringLiteral("SOMUN"));
         startHeader(direction);
-        TFrm_Islem window(m_shell->context);
+        TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
         window.show();
         pick(window, QStringLiteral("SOMUN"), QStringLiteral("1"));
         // The header's direction changes later; the line keeps its own.
@@ -611,7 +600,7 @@ private slots:
         QFETCH(bool, save);
         addStock(QStringLiteral("VİDA"));
         startHeader(1);
-        TFrm_Islem window(m_shell->context);
+        TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
         window.show();
         pick(window, QStringLiteral("VİDA"), QStringLiteral("2"));
         const qint64 line = dm().Tbl_Islem_Satir->field(QStringLiteral("ID")).asInt();
@@ -647,7 +636,7 @@ private slots:
         const qint64 stock = addStock(QStringLiteral("VİDA"));
         m_shell->companyExec(QStringLiteral("update stok set barkod = '8690001' where id = :id"), {{QStringLiteral("id"), stock}});
         startHeader(2);
-        TFrm_Islem window(m_shell->context);
+        TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
         window.show();
         m_shell->dialogs.onDialog([&](QDialog* d) {
             auto* reader = dynamic_cast<TFrm_Barkod_Okut*>(d);
@@ -681,7 +670,7 @@ private slots:
         QFETCH(bool, yes);
         addStock(QStringLiteral("VİDA"));
         startHeader(1);
-        TFrm_Islem window(m_shell->context);
+        TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
         window.show();
         pick(window, QStringLiteral("VİDA"), QStringLiteral("1"));
         m_shell->dialogs.answer(yes ? ui::MsgAnswer::Yes : ui::MsgAnswer::No);
@@ -701,7 +690,7 @@ private slots:
         startHeader(1);
         int gridWidth = 0;
         {
-            TFrm_Islem window(m_shell->context);
+            TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
             window.show();
             QCOMPARE(window.minimumSize(), QSize(784, 584));
             QVERIFY(window.maximumSize().width() > 784);
@@ -717,7 +706,7 @@ private slots:
             clickButton(&window, "bt_iptal");
         }
         startHeader(1);
-        TFrm_Islem again(m_shell->context);
+        TFrm_Islem again(m_shell->context, TFrm_Islem::OpenMode::New);
         again.show();
         QCOMPARE(again.size(), QSize(1100, 700));
         clickButton(&again, "bt_iptal");
@@ -743,7 +732,7 @@ private slots:
         }
         startHeader(1);
         {
-            TFrm_Islem window(m_shell->context);
+            TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
             window.show();
             QVERIFY(QTest::qWaitForWindowActive(&window));
             auto* box = window.findChild<QComboBox*>(QStringLiteral("cb_teslim_eden"));
@@ -771,7 +760,7 @@ private slots:
         QCOMPARE(otherRun(QStringLiteral("select teslim_eden from islem")).toString(), QStringLiteral("Ahmet"));
         // The next voucher offers the kept names, most recent first.
         startHeader(1);
-        TFrm_Islem next(m_shell->context);
+        TFrm_Islem next(m_shell->context, TFrm_Islem::OpenMode::New);
         next.show();
         auto* box = next.findChild<QComboBox*>(QStringLiteral("cb_teslim_eden"));
         QCOMPARE(box->count(), 2);
@@ -809,7 +798,7 @@ private slots:
         lines->setValue(QStringLiteral("GIRIS_CIKIS"), 2);
         lines->setValue(QStringLiteral("MIKTAR"), 1);
         lines->post();
-        TFrm_Islem window(m_shell->context);
+        TFrm_Islem window(m_shell->context, TFrm_Islem::OpenMode::New);
         window.show();
         QVERIFY(window.findChild<QLabel*>(QStringLiteral("lb_kesif"))->isVisible());
         for (const char* name : {"bt_urun_ekle", "bt_barkod_okut", "bt_cari_ekle", "bt_sarf_yeri_ekle"})

@@ -153,7 +153,7 @@ private slots:
         TFrm_Islem::OpenMode mode = TFrm_Islem::OpenMode::New;
         m_shell->dialogs.onDialog([&](QDialog* d) {
             opened = m_shell->dm.Tbl_Islem->field(QStringLiteral("ID")).asInt();
-            mode = TFrm_Islem::openMode;
+            mode = qobject_cast<TFrm_Islem*>(d)->mode();
             d->show();
             clickButton(d, "bt_iptal");
             return d->result();

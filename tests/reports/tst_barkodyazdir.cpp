@@ -94,14 +94,13 @@ private slots:
         window.show();
         int kind = -1;
         m_shell->dialogs.onDialog([&](QDialog* dialog) {
-            if (qobject_cast<TFrm_Sablon*>(dialog))
-                kind = TFrm_Sablon::islemYeri;
+            if (auto* templates = qobject_cast<TFrm_Sablon*>(dialog))
+                kind = templates->islemYeri();
             return int(QDialog::Rejected);
         });
         window.pages()->setCurrentIndex(1);
         clickButton(&window, "bt_etiket_yazdir");
         QCOMPARE(kind, 3);
-        QCOMPARE(TFrm_Sablon::islemYeri, 0);
     }
 };
 

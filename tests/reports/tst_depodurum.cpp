@@ -76,7 +76,6 @@ private slots:
     void cleanup()
     {
         m_shell.reset();
-        TFrm_Depo_Durum::selectedStockId = -1;
     }
 
     void rows_data()
@@ -112,8 +111,7 @@ private slots:
         // Another stock's lines never count.
         addLine(2, {QStringLiteral("Merkez"), 1, 100}, 0);
 
-        TFrm_Depo_Durum::selectedStockId = 1;
-        TFrm_Depo_Durum window(m_shell->context);
+        TFrm_Depo_Durum window(m_shell->context, 1);
         window.show();
         db::DataSet* result = window.Tbl_Stok_Liste();
         result->fetchAll();
@@ -133,11 +131,8 @@ private slots:
     void windowAndClosing()
     {
         addLine(1, {QStringLiteral("Merkez"), 1, 1234}, 0);
-        QVERIFY(!TFrm_Depo_Durum::exists());
-        TFrm_Depo_Durum::selectedStockId = 1;
         {
-            TFrm_Depo_Durum window(m_shell->context);
-            QVERIFY(TFrm_Depo_Durum::exists());
+            TFrm_Depo_Durum window(m_shell->context, 1);
             window.show();
             QCOMPARE(window.windowTitle(), QStringLiteral("Depo Stok Durum"));
             QCOMPARE(window.size(), QSize(515, 450));
@@ -167,9 +162,7 @@ private slots:
             clickButton(&window, "bt_kapat");
             QVERIFY(!window.isVisible());
             QVERIFY(!window.Tbl_Stok_Liste()->isOpen());
-            QCOMPARE(TFrm_Depo_Durum::selectedStockId, qint64(-1));
         }
-        QVERIFY(!TFrm_Depo_Durum::exists());
     }
 };
 

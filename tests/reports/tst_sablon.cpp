@@ -44,16 +44,15 @@ private slots:
             "insert into sablon (id, aciklama, dosya_yolu, islem_yeri) "
             "values (gen_id(gen_sablon_id, 1), 'Başka tür', '/r/x.lrxml', 1); "
             "end"));
-        TFrm_Sablon::islemYeri = 3;
     }
     void cleanup() { m_shell.reset(); }
 
     // The list shows the templates of its kind with the focused one's path;
-    // closing forgets the kind.
+    // closing closes its dataset.
     void listsOneKind()
     {
         {
-            TFrm_Sablon window(m_shell->context);
+            TFrm_Sablon window(m_shell->context, 3);
             window.show();
             QCOMPARE(window.windowTitle(), QStringLiteral("Yazdır"));
             QCOMPARE(m_shell->dm.Tbl_Sablon->rowCount(), 1);
@@ -62,7 +61,6 @@ private slots:
             QTest::keyClick(&window, Qt::Key_Escape);
             QVERIFY(!window.isVisible());
         }
-        QCOMPARE(TFrm_Sablon::islemYeri, 0);
         QVERIFY(!m_shell->dm.Tbl_Sablon->isOpen());
     }
 
@@ -79,7 +77,7 @@ private slots:
     {
         QFETCH(bool, save);
         typeLabelCopies(5);
-        TFrm_Sablon window(m_shell->context);
+        TFrm_Sablon window(m_shell->context, 3);
         window.show();
         m_shell->dialogs.onDialog([&](QDialog* dialog) {
             auto* record = qobject_cast<TFrm_Sablon_Kayit*>(dialog);
@@ -131,7 +129,7 @@ private slots:
         labels->edit();
         labels->setValue(QStringLiteral("BASIM_ADEDI"), 7);
 
-        TFrm_Sablon window(m_shell->context);
+        TFrm_Sablon window(m_shell->context, 3);
         window.show();
         clickButton(&window, "bt_yazdir");
         QVERIFY(!labels->isEditing());
@@ -155,7 +153,7 @@ private slots:
     // "Kopyala" keeps the name; "Şablon Sil" asks, then deletes and commits.
     void copyThenDelete()
     {
-        TFrm_Sablon window(m_shell->context);
+        TFrm_Sablon window(m_shell->context, 3);
         window.show();
         m_shell->dialogs.onDialog([&](QDialog* dialog) {
             auto* record = qobject_cast<TFrm_Sablon_Kayit*>(dialog);

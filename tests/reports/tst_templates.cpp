@@ -143,8 +143,7 @@ class TestTemplates : public QObject
         if (!dm().Tbl_Islem->locate(QStringLiteral("ID"), 2))
             return nullptr;
         dm().Tbl_Islem->edit();
-        auto window = std::make_unique<TFrm_Islem>(m_shell->context);
-        window->openMode = TFrm_Islem::OpenMode::Edit;
+        auto window = std::make_unique<TFrm_Islem>(m_shell->context, TFrm_Islem::OpenMode::Edit);
         window->show();
         return window;
     }

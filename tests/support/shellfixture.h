@@ -161,6 +161,20 @@ public:
         return v;
     }
 
+    // What another program run sees: a value read through a second
+    // attachment to the current company database, so only committed rows.
+    QVariant committed(const QString& sql, const QHash<QString, QVariant>& params = {})
+    {
+        db::Database other;
+        other.setName(dm.IBDatabase->name());
+        const DbSettings s = settings();
+        other.setUser(s.dbUser);
+        other.setPassword(s.dbPassword);
+        other.open();
+        db::Transaction tr(&other);
+        return db::Query::scalar(&other, &tr, sql, params);
+    }
+
     // A committed stock with the given columns; returns its ID.
     qint64 addStock(const QHash<QString, QVariant>& columns)
     {
