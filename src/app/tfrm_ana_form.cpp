@@ -237,9 +237,9 @@ QWidget* TFrm_Ana_Form::buildGeneralPage()
         ++i;
         const QString name = button->objectName();
         if (name == QLatin1String("bt_stok_giris"))
-            ui::onClick(button, [this] { newVoucher(1); });
+            ui::onClick(button, [this] { newVoucher(Direction::Entry); });
         else if (name == QLatin1String("bt_stok_cikis"))
-            ui::onClick(button, [this] { newVoucher(2); });
+            ui::onClick(button, [this] { newVoucher(Direction::Exit); });
         else if (name == QLatin1String("bt_stok_listesi"))
             ui::onClick(button, [this] { bt_stok_listesiClick(); });
         else if (name == QLatin1String("bt_cari_listesi"))
@@ -277,8 +277,8 @@ QWidget* TFrm_Ana_Form::buildNeedsPage()
     connect(m_needTabs, &QTabBar::currentChanged, this,
             [this](int index) { ui::runCommand(this, [this, index] { readNeeds(NeedTab(index)); }); });
 
-    QPushButton* exitButton = ui::commandButton(QStringLiteral("Ürün Çıkış"), "bt_urun_cikis", page, [this] { newVoucher(2); });
-    QPushButton* entryButton = ui::commandButton(QStringLiteral("Ürün Giriş "), "bt_urun_giris", page, [this] { newVoucher(1); });
+    QPushButton* exitButton = ui::commandButton(QStringLiteral("Ürün Çıkış"), "bt_urun_cikis", page, [this] { newVoucher(Direction::Exit); });
+    QPushButton* entryButton = ui::commandButton(QStringLiteral("Ürün Giriş "), "bt_urun_giris", page, [this] { newVoucher(Direction::Entry); });
     QPushButton* excel = ui::commandButton(QStringLiteral("Excel'e Aktar >>"), "bt_excel", page, [this] { bt_excelClick(); });
     QPushButton* columns = ui::commandButton(QStringLiteral("Kolon Göster/Gizle"), "bt_kolon", page, [this] { bt_kolonClick(); });
 
@@ -423,7 +423,7 @@ void TFrm_Ana_Form::fillStatusBar(int extraWidth)
     fitPanel(m_userPanel, 10 * int(user.size()) + extraWidth);
 }
 
-void TFrm_Ana_Form::newVoucher(int direction)
+void TFrm_Ana_Form::newVoucher(Direction direction)
 {
     // 1. The add right.
     if (!hasRight(*m_context.firma, Right::Ekle, this))
@@ -435,7 +435,7 @@ void TFrm_Ana_Form::newVoucher(int direction)
         qint64 depo = 0;
         if (dm->Tbl_Tanimlar->isOpen() && !dm->Tbl_Tanimlar->isEmpty())
             depo = dm->Tbl_Tanimlar->field(QStringLiteral("DEPO_ID")).asInt(0);
-        dm->voucherDraft().startNew({{QStringLiteral("GIRIS_CIKIS"), direction},
+        dm->voucherDraft().startNew({{QStringLiteral("GIRIS_CIKIS"), directionCode(direction)},
                                      {QStringLiteral("TARIH"), m_context.today()},
                                      {QStringLiteral("DEPO_ID"), depo}});
         return true;

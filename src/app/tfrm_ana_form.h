@@ -1,6 +1,7 @@
 #pragma once
 
 #include "winsupport/appcontext.h"
+#include "winsupport/voucherdraft.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -39,7 +40,7 @@ public:
     // Starts a new voucher header in Tbl_Islem (1 entry, 2 exit) after the add
     // right is tested, and opens the voucher window on it; nothing while a
     // voucher window is open.
-    void newVoucher(int direction);
+    void newVoucher(Direction direction);
 
     // Commands
     void bt_stok_listesiClick();

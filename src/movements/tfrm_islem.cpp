@@ -141,8 +141,8 @@ QWidget* TFrm_Islem::buildGeneralPage()
     m_depo = lookup("lc_depo", dm->Tbl_Depo, "DEPO_ADI", kDepoId);
     m_girisCikis = new QComboBox(page);
     m_girisCikis->setObjectName(QStringLiteral("cb_giris_cikis"));
-    m_girisCikis->addItem(QStringLiteral("Ürün Giriş"), 1);
-    m_girisCikis->addItem(QStringLiteral("Ürün Çıkış"), 2);
+    m_girisCikis->addItem(QStringLiteral("Ürün Giriş"), directionCode(Direction::Entry));
+    m_girisCikis->addItem(QStringLiteral("Ürün Çıkış"), directionCode(Direction::Exit));
     ui::FieldBinding::bind(m_girisCikis, header, kGirisCikis);
 
     m_cariEkle = ui::plusButton("bt_cari_ekle", page);
@@ -469,9 +469,9 @@ bool TFrm_Islem::isEstimateVoucher() const
     return header->isOpen() && !header->isEmpty() && !header->value(kKesifId).isNull();
 }
 
-int TFrm_Islem::headerDirection() const
+std::optional<Direction> TFrm_Islem::headerDirection() const
 {
-    return m_context.dm->Tbl_Islem->value(kGirisCikis).toInt();
+    return directionOf(m_context.dm->Tbl_Islem->value(kGirisCikis));
 }
 
 bool TFrm_Islem::hasLines() const
@@ -482,7 +482,7 @@ bool TFrm_Islem::hasLines() const
 
 void TFrm_Islem::showDirection(bool colourBar)
 {
-    const bool exit = headerDirection() == 2;
+    const bool exit = headerDirection() == Direction::Exit;
     m_yon->setText(exit ? QStringLiteral("( Ürün Çıkış İşlemi )") : QStringLiteral("( Ürün Giriş İşlemi )"));
     QPalette text = m_yon->palette();
     text.setColor(QPalette::WindowText, palette().color(exit ? QPalette::ButtonText : QPalette::Light));
@@ -574,7 +574,7 @@ void TFrm_Islem::lineValueChanged(const QString& field)
 void TFrm_Islem::checkEstimateQuantity()
 {
     TFrm_DataModule* dm = m_context.dm;
-    if (!isEstimateVoucher() || headerDirection() != 2)
+    if (!isEstimateVoucher() || headerDirection() != Direction::Exit)
         return;
     db::DataSet* lines = dm->Tbl_Islem_Satir;
     const Decimal kalan = m_draft.remainingOnEstimate(lines->value(QStringLiteral("STOK_ID")));
@@ -664,7 +664,7 @@ void TFrm_Islem::bt_seri_noClick()
         ui::Dialogs::information(this, QStringLiteral("Kayıt bulunamadı !"));
         return;
     }
-    if (m_context.dm->Tbl_Islem_Satir->value(kGirisCikis).toInt() == 2) {
+    if (directionOf(m_context.dm->Tbl_Islem_Satir->value(kGirisCikis)) == Direction::Exit) {
         TFrm_Cikis_SeriNo window(m_context, this);
         runLineWindow([&window] { ui::Dialogs::exec(&window); });
     } else {
@@ -797,10 +797,10 @@ void TFrm_Islem::printVoucher(VoucherReport report, bool design)
         file = QStringLiteral("Uretim.lrxml");
         break;
     case VoucherReport::SeriNo: {
-        const qint64 direction = header->field(kGirisCikis).asInt(0);
-        if (direction != 1 && direction != 2)
+        const std::optional<Direction> direction = directionOf(header->value(kGirisCikis));
+        if (!direction)
             return;  // neither entry nor exit: no serial list to print
-        file = direction == 1 ? QStringLiteral("2.lrxml") : QStringLiteral("3.lrxml");
+        file = direction == Direction::Entry ? QStringLiteral("2.lrxml") : QStringLiteral("3.lrxml");
         break;
     }
     }

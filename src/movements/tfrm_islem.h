@@ -2,6 +2,7 @@
 
 #include "winsupport/appcontext.h"
 #include "winsupport/cardwindow.h"
+#include "winsupport/voucherdraft.h"
 #include "movements/islem_namelist.h"
 
 #include <functional>
@@ -17,8 +18,6 @@ class QTabWidget;
 class QTimeEdit;
 
 namespace kesif {
-
-class VoucherDraft;
 
 namespace ui {
 class DataGrid;
@@ -94,7 +93,7 @@ private:
     void storePendingEdits();
     void rememberSize() const;
     bool isEstimateVoucher() const;
-    int headerDirection() const;
+    std::optional<Direction> headerDirection() const;
     void showDirection(bool colourBar);
     void fillNameBox(QComboBox* box, const IslemNameList& list);
     // Stores the header and puts it back into edit.

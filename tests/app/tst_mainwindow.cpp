@@ -79,7 +79,7 @@ private slots:
         loginAs({QStringLiteral("bos"), QStringLiteral("x"), false});
         TFrm_Ana_Form window(m_shell->context);
         window.show();
-        window.newVoucher(1);
+        window.newVoucher(Direction::Entry);
         window.bt_ayarlarClick();
         window.mn_kullaniciClick();
         window.mn_sirketimClick();
@@ -101,7 +101,7 @@ private slots:
         m_shell->registryExec(QStringLiteral("update kullanici set ekle = 'true', yonetici = 'TRUE'"));
         m_shell->firma.Tbl_Kullanicilar->reopen();
         TFrm_Ana_Form window(m_shell->context);
-        window.newVoucher(2);
+        window.newVoucher(Direction::Exit);
         window.bt_ayarlarClick();
         QCOMPARE(m_shell->dialogs.count(), 2);
         QCOMPARE(m_shell->dialogs.messages[0].text, QStringLiteral("Yetkiniz Yok !"));
@@ -140,11 +140,11 @@ private slots:
                                                       {{QStringLiteral("id"), islem->value(QStringLiteral("ID"))}});
             QCOMPARE(stored.toInt(), direction);
             // A second voucher window is never started while one is open.
-            window.newVoucher(direction);
+            window.newVoucher(Direction(direction));
             }();
             return int(QDialog::Rejected);
         });
-        window.newVoucher(direction);
+        window.newVoucher(Direction(direction));
         QCOMPARE(opened, 1);
     }
 
@@ -159,7 +159,7 @@ private slots:
             depo = m_shell->dm.Tbl_Islem->field(QStringLiteral("DEPO_ID")).asInt();
             return int(QDialog::Rejected);
         });
-        window.newVoucher(1);
+        window.newVoucher(Direction::Entry);
         QCOMPARE(depo, 0);
     }
 
@@ -254,7 +254,7 @@ private slots:
         // Saved while another page shows: read when the page shows again.
         window.pages()->setCurrentIndex(0);
         saveEntry(2, 3);
-        window.newVoucher(1);
+        window.newVoucher(Direction::Entry);
         QCOMPARE(reads, 2);
         window.pages()->setCurrentIndex(1);
         QCOMPARE(reads, 3);
@@ -262,7 +262,7 @@ private slots:
 
         // A voucher left unsaved changes nothing; choosing a tab reads anew.
         m_shell->dialogs.onDialog([](QDialog*) { return int(QDialog::Rejected); });
-        window.newVoucher(1);
+        window.newVoucher(Direction::Entry);
         QCOMPARE(reads, 3);
         window.selectNeedTab(TFrm_Ana_Form::NeedTab::Minimum);
         QCOMPARE(reads, 4);

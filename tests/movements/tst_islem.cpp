@@ -213,7 +213,7 @@ private slots:
                 window->findChild<QPushButton*>(QStringLiteral("bt_iptal"))->click();
             return window->result();
         });
-        main.newVoucher(direction);
+        main.newVoucher(Direction(direction));
         QCOMPARE(m_shell->dialogs.dialogCount, 2);
         QVERIFY(header > 0);
         QCOMPARE(otherRun(QStringLiteral("select count(*) from islem")).toLongLong(), save ? 1 : 0);
