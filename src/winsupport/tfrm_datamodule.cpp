@@ -199,9 +199,6 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent)
     Tbl_Tanimlar = makeDataSet("Tbl_Tanimlar", Tr_Edit1, QStringLiteral("select * from tanimlar"),
                                QStringLiteral("TANIMLAR"), QStringLiteral("GEN_TANIMLAR_ID"));
 
-    Tbl_Tmp = makeDataSet("Tbl_Tmp", Tr_List, {});
-    Tbl_Genel = makeDataSet("Tbl_Genel", Tr_Edit, {});
-    Tbl_Rapor = makeDataSet("Tbl_Rapor", Tr_List, {});
 
     m_voucherDraft = std::make_unique<VoucherDraft>(*this, VoucherDraft::Kind::Voucher);
     m_estimateDraft = std::make_unique<VoucherDraft>(*this, VoucherDraft::Kind::Estimate);

@@ -76,11 +76,6 @@ public:
     db::DataSet* Tbl_Barkod;
     db::DataSet* Tbl_Tanimlar;
 
-    // Statements set by each window before use.
-    db::DataSet* Tbl_Tmp;    // Tr_List: checks before deleting
-    db::DataSet* Tbl_Genel;  // Tr_Edit: lookups and updates by statement
-    db::DataSet* Tbl_Rapor;  // Tr_List: the voucher window's stock check
-
     NumberFormat* para_ondalik_format;
     NumberFormat* miktar_ondalik_format;
 

@@ -62,8 +62,6 @@ public:
 
     VoucherDraft(TFrm_DataModule& dm, Kind kind);
 
-    Kind kind() const { return m_kind; }
-    TFrm_DataModule& dataModule() const { return m_dm; }
     // Tbl_Islem or Tbl_Kesif.
     db::DataSet* header() const;
     // Tbl_Islem_Satir or Tbl_Kesif_Satir.

@@ -88,8 +88,6 @@ const Expected kExpected[] = {
     {"Tbl_Tanimlar", "ID", 1, "PARA_ONDALIK MIKTAR_ONDALIK DEPO_ID SERINO", "PARA_ONDALIK", "2", true},
 };
 
-const QStringList kStatementLess = {QStringLiteral("Tbl_Tmp"), QStringLiteral("Tbl_Genel"), QStringLiteral("Tbl_Rapor")};
-
 } // namespace
 
 class TestDataModules : public QObject
@@ -123,10 +121,9 @@ private slots:
         QStringList names;
         for (const db::DataSet* ds : dm.sharedDataSets()) {
             names << ds->objectName();
-            // The three statement-less datasets get theirs from each window.
-            QCOMPARE(ds->selectSql().isEmpty(), kStatementLess.contains(ds->objectName()));
+            QVERIFY2(!ds->selectSql().isEmpty(), qPrintable(ds->objectName()));
         }
-        QStringList expected = kStatementLess;
+        QStringList expected;
         for (const Expected& e : kExpected)
             expected << QString::fromLatin1(e.name);
         names.sort();

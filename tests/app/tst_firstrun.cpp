@@ -7,7 +7,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "testdb.h"
-#include "ui/scripteddialogs.h"
+#include "scripteddialogs.h"
 
 #include <QDir>
 #include <QLineEdit>

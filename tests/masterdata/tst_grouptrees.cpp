@@ -242,7 +242,6 @@ private slots:
         QCOMPARE(int(m_shell->dialogs.messages[0].icon), icon);
         QCOMPARE(w->treeList()->indexOfKey(group).isValid(), !deleted);
         QCOMPARE(w->treeList()->nodeCount(), deleted ? 3 : 4);
-        QVERIFY(!m_shell->dm.Tbl_Tmp->isOpen());
         w->bt_kaydetClick();
         QCOMPARE(committed(QStringLiteral("select count(*) from %1").arg(table(tree))), deleted ? 3 : 4);
     }

@@ -1,4 +1,4 @@
-#include "ui/scripteddialogs.h"
+#include "scripteddialogs.h"
 
 #include <QCoreApplication>
 #include <QDialog>

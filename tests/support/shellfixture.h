@@ -19,7 +19,7 @@
 #include "db/transaction.h"
 #include "clicks.h"
 #include "testdb.h"
-#include "ui/scripteddialogs.h"
+#include "scripteddialogs.h"
 
 #include <QAbstractButton>
 #include <QTemporaryDir>

@@ -11,7 +11,7 @@
 #include "ui/datagrid.h"
 #include "ui/datasetmodel.h"
 #include "ui/dateedit.h"
-#include "ui/scripteddialogs.h"
+#include "scripteddialogs.h"
 #include "xls/sheetreaders.h"
 #include "xls/xlsreader.h"
 

@@ -2,7 +2,7 @@
 #include "ui/application.h"
 #include "ui/command.h"
 #include "ui/dialogs.h"
-#include "ui/scripteddialogs.h"
+#include "scripteddialogs.h"
 
 #include <QDialog>
 #include <QLineEdit>
