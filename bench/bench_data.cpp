@@ -36,9 +36,11 @@
 #include "db/scriptrunner.h"
 #include "db/selectcolumns.h"
 #include "estimates/tfrm_kesif_stok_sec.h"
+#include "import/tfrm_islem_excel.h"
 #include "movements/tfrm_hareket.h"
 #include "winsupport/stockstatus.h"
 #include "ui/datagrid.h"
+#include "ui/dialogs.h"
 #include "ui/lookupbox.h"
 
 #include <QApplication>
@@ -46,6 +48,8 @@
 #include <QTableView>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -810,14 +814,49 @@ void benchDraftCallers(TFrm_DataModule& dm, int stocks)
         return t;
     };
 
+    // The line import window itself over a .csv of 1,000 rows: the sheet read
+    // in the reader process, a stock looked up by code and a line added per
+    // row, all in one command.
+    QTemporaryDir files;
+    const QString sheet = files.filePath(QStringLiteral("satirlar.csv"));
+    {
+        db::Query codes(dm.IBDatabase, dm.Tr_List, QStringLiteral("select stok_kodu from stok where id = :id"));
+        QFile file(sheet);
+        file.open(QIODevice::WriteOnly);
+        for (int i = 0; i < kLines; ++i) {
+            codes.bind(QStringLiteral("id"), stockOf(i));
+            codes.open();
+            codes.next();
+            file.write(codes.value(0).toString().toUtf8() + ";1;12,25\r\n");
+            codes.close();
+        }
+    }
+    AppContext context;
+    context.dm = &dm;
+    ui::Dialogs::setFileHandler([&](const ui::FileRequest&) { return sheet; });
+    ui::Dialogs::setMessageHandler([](const ui::MessageRequest&) { return ui::MsgAnswer::Ok; });
+    int imported = 0;
+    const auto importWindow = [&] {
+        start();
+        TFrm_Islem_Excel window(context, StockPickTarget::Voucher);
+        window.lastRowBox()->setValue(kLines);
+        const double t = seconds([&] { window.bt_aktarClick(); });
+        imported = window.addedCount();
+        end();
+        return t;
+    };
+
     // Three rounds, each way in turn; the median of each.
-    QList<double> pickers, commands, copies, bares;
+    QList<double> pickers, commands, copies, imports, bares;
     for (int round = 0; round < 3; ++round) {
         pickers << picker();
         commands << oneCommand();
         copies << copy();
+        imports << importWindow();
         bares << bare();
     }
+    ui::Dialogs::setFileHandler({});
+    ui::Dialogs::setMessageHandler({});
     const auto median = [](QList<double> runs) {
         std::sort(runs.begin(), runs.end());
         return runs[runs.size() / 2];
@@ -826,6 +865,8 @@ void benchDraftCallers(TFrm_DataModule& dm, int stocks)
     compared("  picker: a command per line", median(pickers), median(bares));
     compared("  import or \"Aktar >>\": one command, header and lines", median(commands), median(bares));
     compared("  \"Kopyala\" of a 1,000-line voucher", median(copies), median(bares));
+    std::printf("  the line import window over a .csv of 1,000 rows (%d lines added)\n", imported);
+    compared("    sheet read, stocks looked up, lines added", median(imports), median(bares));
 
     db::Query::exec(dm.IBDatabase, dm.Tr_Edit, QStringLiteral("delete from islem where id = :id"),
                     {{QStringLiteral("id"), source}});
