@@ -205,9 +205,7 @@ void TFrm_Cikis_SeriNo::bt_kayit_silClick()
                           ui::MsgIcon::Warning))
         return;
     // The database puts the number the row issued back in stock.
-    exits->remove();
-    exits->reopen();
-    m_dm.Tbl_SeriNo->reopen();
+    m_dm.voucherDraft().returnSerial();
 }
 
 void TFrm_Cikis_SeriNo::bt_tumunu_silClick()
@@ -221,9 +219,7 @@ void TFrm_Cikis_SeriNo::bt_tumunu_silClick()
                           ui::MsgIcon::Warning))
         return;
     const BusyCursor busy;
-    serialissue::returnAll(m_dm.IBDatabase, m_dm.Tr_Edit, m_dm.Tbl_Islem_Satir->value(QStringLiteral("ID")));
-    exits->reopen();
-    m_dm.Tbl_SeriNo->reopen();
+    m_dm.voucherDraft().returnAllSerials();
 }
 
 void TFrm_Cikis_SeriNo::bt_kapatClick()

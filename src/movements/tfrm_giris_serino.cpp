@@ -8,7 +8,6 @@
 #include "core/serialincrement.h"
 #include "db/dataset.h"
 #include "db/query.h"
-#include "winsupport/serialissue.h"
 #include "ui/buttons.h"
 #include "ui/command.h"
 #include "ui/datagrid.h"
@@ -298,7 +297,7 @@ void TFrm_Giris_SeriNo::bt_kayit_silClick()
     if (!ui::Dialogs::ask(this, QStringLiteral("Dikkat"), QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"),
                           ui::MsgIcon::Warning))
         return;
-    rows->remove();
+    m_dm.voucherDraft().deleteEntrySerial();
     showRemaining();
 }
 
@@ -314,15 +313,11 @@ void TFrm_Giris_SeriNo::bt_tumunu_silClick()
         return;
     // From the first row on, up to the first number that has gone out again,
     // in one statement.
-    if (rows->isEditing())
-        rows->post();
     bool stoppedAtIssued = false;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        stoppedAtIssued = serialissue::deleteEntriesUpToIssued(m_dm.IBDatabase, m_dm.Tr_Edit,
-                                                               m_dm.Tbl_Islem_Satir->value(QStringLiteral("ID")));
-        rows->reopen();
+        stoppedAtIssued = m_dm.voucherDraft().deleteEntrySerialsUpToIssued();
         showRemaining();
     }
     if (stoppedAtIssued)

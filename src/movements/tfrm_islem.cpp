@@ -585,8 +585,7 @@ void TFrm_Islem::checkEstimateQuantity()
                              .arg(dm->miktar_ondalik_format->format(miktar));
     if (ui::Dialogs::ask(this, QStringLiteral("Bilgi"), text, ui::MsgIcon::Information))
         return;
-    lines->setValue(kMiktar, QVariant::fromValue(kalan));
-    lines->post();
+    m_draft.setOnCurrentLine(kMiktar, QVariant::fromValue(kalan));
     lines->edit();
 }
 

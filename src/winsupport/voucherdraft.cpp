@@ -365,6 +365,14 @@ void VoucherDraft::deleteCurrentLine()
     });
 }
 
+void VoucherDraft::setOnCurrentLine(const QString& field, const QVariant& value)
+{
+    command([&] {
+        lines()->setValue(field, value);
+        lines()->post();
+    });
+}
+
 void VoucherDraft::refreshLinesOfStock(const QVariant& stockId, int except)
 {
     if (stockId.isNull())
@@ -458,6 +466,46 @@ serialissue::Result VoucherDraft::issueSerials(const QVariant& firstEntryId, int
         rereadSerials();
     });
     return result;
+}
+
+void VoucherDraft::returnSerial()
+{
+    command([&] {
+        db::DataSet* exits = m_dm.Tbl_Cikis_SeriNo;
+        if (exits->isOpen() && !exits->isEmpty())
+            exits->remove();
+        rereadSerials();
+    });
+}
+
+void VoucherDraft::returnAllSerials()
+{
+    command([&] {
+        serialissue::returnAll(m_dm.IBDatabase, transaction(), m_dm.Tbl_Islem_Satir->value(kId));
+        rereadSerials();
+    });
+}
+
+void VoucherDraft::deleteEntrySerial()
+{
+    command([&] {
+        db::DataSet* rows = m_dm.Tbl_Giris_SeriNo;
+        if (rows->isOpen() && !rows->isEmpty())
+            rows->remove();
+    });
+}
+
+bool VoucherDraft::deleteEntrySerialsUpToIssued()
+{
+    bool stopped = false;
+    command([&] {
+        db::DataSet* rows = m_dm.Tbl_Giris_SeriNo;
+        if (rows->isEditing())
+            rows->post();
+        stopped = serialissue::deleteEntriesUpToIssued(m_dm.IBDatabase, transaction(), m_dm.Tbl_Islem_Satir->value(kId));
+        rows->reopen();
+    });
+    return stopped;
 }
 
 void VoucherDraft::save()

@@ -112,6 +112,8 @@ public:
     // Deletes the current line (with its serial rows, which the database
     // takes with it) and reads the other lines of its stock again.
     void deleteCurrentLine();
+    // Sets field to value on the current line and stores the line.
+    void setOnCurrentLine(const QString& field, const QVariant& value);
 
     // What the estimate the voucher carries (KESIF_ID) still has to ship of
     // the stock; zero when nothing remains or the voucher carries none.
@@ -127,6 +129,16 @@ public:
     // serial lists are read again.
     serialissue::Result issueSerial(const QVariant& entryId);
     serialissue::Result issueSerials(const QVariant& firstEntryId, int count);
+    // Takes back the current exit row of the line, or every one: the
+    // database puts the numbers they issued back in stock; both serial lists
+    // are read again.
+    void returnSerial();
+    void returnAllSerials();
+    // Deletes the current entry row of the line; or the entry rows from the
+    // first up to the first that has gone out again (true when it stopped
+    // at such a row); the list is read again.
+    void deleteEntrySerial();
+    bool deleteEntrySerialsUpToIssued();
     // The current exit line.
     serialissue::ExitLine exitLine() const;
 
