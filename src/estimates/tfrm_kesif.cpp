@@ -52,15 +52,7 @@ void TFrm_Kesif::prepareNew(AppContext& context)
 
 bool TFrm_Kesif::prepareEstimate(TFrm_DataModule& dm, qint64 id)
 {
-    openIfClosed(dm.Tbl_Kesif);
-    openIfClosed(dm.Tbl_Kesif_Satir);
-    if (!dm.Tbl_Kesif->locate(kId, id)) {
-        dm.Tbl_Kesif->close();
-        dm.Tbl_Kesif_Satir->close();
-        return false;
-    }
-    dm.Tbl_Kesif->edit();
-    return true;
+    return dm.estimateDraft().openExisting(id, EditMode::Edit);
 }
 
 int TFrm_Kesif::showCard(AppContext& context, QWidget* parent, OpenMode mode, const std::function<void()>& prepare,

@@ -15,6 +15,7 @@
 #include "ui/windowframe.h"
 #include "winsupport/rights.h"
 #include "winsupport/tfrm_datamodule.h"
+#include "winsupport/voucherdraft.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
@@ -259,6 +261,8 @@ void TFrm_Kesif_Liste::showEstimate(bool isNew)
     std::function<void()> prepare;
     if (isNew)
         prepare = [this] { TFrm_Kesif::prepareNew(m_context); };
+    // The estimate's datasets read their whole tables again afterwards.
+    const auto finished = qScopeGuard([this] { m_context.dm->estimateDraft().finish(); });
     TFrm_Kesif::showCard(m_context, this, isNew ? TFrm_Kesif::Mode::New : TFrm_Kesif::Mode::Edit, prepare,
                          [this] { rereadList(); });
 }

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 namespace kesif::voucherlists {
 
@@ -27,76 +28,35 @@ namespace {
 const QString kId = QStringLiteral("ID");
 const QString kNotFound = QStringLiteral("Kayıt bulunamadı !");
 
-// The voucher header dataset reads the one voucher asked for while the
-// voucher window is open (walking every voucher to it would read them all);
-// its own statement comes back when the window has closed.
-class OneVoucher
-{
-public:
-    OneVoucher(db::DataSet* header, qint64 id) : m_header(header), m_select(header->selectSql())
-    {
-        m_header->close();
-        m_header->setSelectSql(m_select + QStringLiteral(" where islem.id = :VOUCHER_ID"));
-        m_header->setParam(QStringLiteral("VOUCHER_ID"), id);
-        m_header->open();
-    }
-    ~OneVoucher()
-    {
-        m_header->close();
-        m_header->setSelectSql(m_select);
-    }
-    OneVoucher(const OneVoucher&) = delete;
-    OneVoucher& operator=(const OneVoucher&) = delete;
-
-private:
-    db::DataSet* m_header;
-    QString m_select;
-};
-
 } // namespace
 
 bool openVoucher(AppContext& context, qint64 voucherId, TFrm_Islem::OpenMode mode, QWidget* parent)
 {
     if (context.navigator->voucherOpen())
         return false;
-    TFrm_DataModule* dm = context.dm;
-    db::DataSet* header = dm->Tbl_Islem;
-    db::DataSet* lines = dm->Tbl_Islem_Satir;
-    lines->close();
-    OneVoucher one(header, voucherId);
-    if (header->isEmpty()) {
-        // Deleted since the list was read.
+    VoucherDraft& draft = context.dm->voucherDraft();
+    // The header reads the one voucher asked for while the window is open
+    // (walking every voucher to it would read them all).
+    const auto finished = qScopeGuard([&draft] { draft.finish(); });
+    bool found = true;
+    const bool saved = context.navigator->openVoucher(mode, [&] {
+        found = draft.openExisting(voucherId, mode);
+        return found;
+    }, parent);
+    if (!found)
         ui::Dialogs::information(parent, kNotFound);
-        return false;
-    }
-    if (mode == TFrm_Islem::OpenMode::View) {
-        // The window gives the permission back when it closes.
-        header->setMayModify(false);
-        lines->setMayModify(false);
-    }
-    try {
-        return context.navigator->openVoucher(mode, [&] {
-            lines->open();
-            if (mode != TFrm_Islem::OpenMode::View)
-                header->edit();
-            return true;
-        }, parent);
-    } catch (...) {
-        header->setMayModify(true);
-        lines->setMayModify(true);
-        throw;
-    }
+    return saved;
 }
 
 bool copyVoucher(AppContext& context, qint64 sourceId, QWidget* parent)
 {
     if (context.navigator->voucherOpen())
         return false;
-    // The header reads the source voucher only while the window is open.
-    OneVoucher one(context.dm->Tbl_Islem, sourceId);
+    VoucherDraft& draft = context.dm->voucherDraft();
+    const auto finished = qScopeGuard([&draft] { draft.finish(); });
     bool found = true;
     const bool saved = context.navigator->openVoucher(TFrm_Islem::OpenMode::Edit, [&] {
-        found = context.dm->voucherDraft().copyFrom(sourceId);
+        found = draft.copyFrom(sourceId);
         return found;
     }, parent);
     if (!found)

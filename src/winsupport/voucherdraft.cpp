@@ -208,6 +208,52 @@ void VoucherDraft::startNew(const ColumnValues& values)
     });
 }
 
+void VoucherDraft::narrowTo(qint64 id)
+{
+    db::DataSet* h = header();
+    if (m_fullSelect.isEmpty())
+        m_fullSelect = h->selectSql();
+    h->close();
+    const QString table = m_kind == Kind::Voucher ? QStringLiteral("islem") : QStringLiteral("kesif");
+    h->setSelectSql(m_fullSelect + QStringLiteral(" where %1.id = :DRAFT_ID").arg(table));
+    h->setParam(QStringLiteral("DRAFT_ID"), id);
+    h->open();
+}
+
+bool VoucherDraft::openExisting(qint64 id, EditMode mode)
+{
+    lines()->close();
+    narrowTo(id);
+    db::DataSet* h = header();
+    if (h->isEmpty()) {
+        // Deleted since it was listed.
+        finish();
+        return false;
+    }
+    if (mode == EditMode::View) {
+        h->setMayModify(false);
+        lines()->setMayModify(false);
+    }
+    lines()->open();
+    if (mode != EditMode::View)
+        h->edit();
+    return true;
+}
+
+void VoucherDraft::finish()
+{
+    QList<db::DataSet*> sets = details();
+    sets << header();
+    for (db::DataSet* ds : std::as_const(sets)) {
+        ds->close();
+        ds->setMayModify(true);
+    }
+    if (!m_fullSelect.isEmpty()) {
+        header()->setSelectSql(m_fullSelect);
+        m_fullSelect.clear();
+    }
+}
+
 bool VoucherDraft::copyFrom(qint64 sourceId)
 {
     // The source voucher as committed.
@@ -240,8 +286,8 @@ bool VoucherDraft::copyFrom(qint64 sourceId)
     command([&] {
         // A new header on the source, every column but its key; left unstored.
         db::DataSet* h = header();
-        openIfClosed(h);
         lines()->close();
+        narrowTo(sourceId);
         h->append();
         const qint64 newId = h->field(kId).asInt();
         for (const auto& [column, value] : std::as_const(columns)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/decimal.h"
+#include "winsupport/editmode.h"
 #include "winsupport/serialissue.h"
 
 #include <QList>
@@ -77,6 +78,15 @@ public:
     // A new header holding values, stored and left in edit: the draft's
     // header from then on. One command; then opens the lines.
     void startNew(const ColumnValues& values);
+    // The stored voucher id as the draft's, with its lines: in edit, or
+    // view-only (the header and lines refuse changes until finish()). The
+    // header reads that voucher alone until finish(). False, with nothing
+    // open, when it is gone.
+    bool openExisting(qint64 id, EditMode mode);
+    // The window over the draft has closed: the header, its lines and
+    // serial lists close, the header reads its whole table again when next
+    // opened, and every dataset may change again.
+    void finish();
     // A new voucher copied from the committed voucher sourceId: its header
     // (every column but the key, not yet stored, in edit) and its committed
     // lines stored anew without their estimate or serial numbers. One
@@ -162,10 +172,14 @@ private:
     // Reads the serial lists again (those that are open).
     void rereadSerials();
     void refreshLinesOfStock(const QVariant& stockId, int except);
+    // The header reads the row id alone (until finish()).
+    void narrowTo(qint64 id);
 
     TFrm_DataModule& m_dm;
     const Kind m_kind;
     int m_depth = 0;
+    // The header's own statement while it reads one row; empty otherwise.
+    QString m_fullSelect;
 };
 
 // "Ürün Sil" of the voucher and estimate windows: without lines says
