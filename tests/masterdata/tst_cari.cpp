@@ -48,11 +48,7 @@ class TestCari : public QObject
     }
 
     // What other programs see: committed rows only.
-    QVariant committed(const QString& sql)
-    {
-        db::Transaction tr(dm().IBDatabase);
-        return db::Query::scalar(dm().IBDatabase, &tr, sql);
-    }
+    QVariant committed(const QString& sql) { return m_shell->committed(sql); }
     qint64 committedCount(const QString& where = {})
     {
         return committed(QStringLiteral("select count(*) from cari ") + where).toLongLong();

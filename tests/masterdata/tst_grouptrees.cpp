@@ -20,11 +20,7 @@ class TestGroupTrees : public QObject
     static QString table(GroupTree tree) { return tree == GroupTree::Stok ? "stok_grup" : "cari_grup"; }
 
     // What the database holds for everyone: what the definitions transaction committed.
-    qint64 committed(const QString& sql)
-    {
-        db::Transaction tr(m_shell->dm.IBDatabase);
-        return db::Query::scalar(m_shell->dm.IBDatabase, &tr, sql).toLongLong();
-    }
+    qint64 committed(const QString& sql) { return m_shell->committed(sql).toLongLong(); }
     // What the definitions transaction itself sees, posted but not committed included.
     qint64 posted(const QString& sql)
     {

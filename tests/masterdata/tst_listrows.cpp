@@ -45,7 +45,7 @@ class TestListRows : public QObject
     // What another program run sees.
     QVariant committed(const QString& sql, qint64 id)
     {
-        return m_shell->companyScalar(sql, {{QStringLiteral("ID"), id}});
+        return m_shell->committed(sql, {{QStringLiteral("ID"), id}});
     }
 
     // The names of a dataset's long columns, empty when it has none.

@@ -19,11 +19,7 @@ class TestLookupLists : public QObject
     std::unique_ptr<Shell> m_shell;
 
     // Rows the database holds for everyone: what the definitions transaction committed.
-    qint64 committed(const QString& sql)
-    {
-        db::Transaction tr(m_shell->dm.IBDatabase);
-        return db::Query::scalar(m_shell->dm.IBDatabase, &tr, sql).toLongLong();
-    }
+    qint64 committed(const QString& sql) { return m_shell->committed(sql).toLongLong(); }
 
     void loginWithoutRights()
     {

@@ -18,7 +18,7 @@ class TestSablon : public QObject
     Q_OBJECT
     std::unique_ptr<Shell> m_shell;
 
-    QVariant committed(const QString& sql) { return m_shell->companyScalar(sql); }
+    QVariant committed(const QString& sql) { return m_shell->committed(sql); }
 
     // The label list's first row with copies typed but not committed (both live in one transaction).
     void typeLabelCopies(int copies)
