@@ -167,13 +167,10 @@ bool VoucherDraft::attempt(const std::function<bool()>& steps)
     bool done = false;
     ++m_depth;
     try {
+        // A step that throws leaves the savepoint to take everything back as
+        // it goes out of scope.
         db::Savepoint savepoint(m_dm.IBDatabase, transaction(), QStringLiteral("KESIF_TASLAK_%1").arg(m_depth));
-        try {
-            done = steps();
-        } catch (...) {
-            savepoint.rollback();
-            throw;
-        }
+        done = steps();
         if (done)
             savepoint.release();
         else
