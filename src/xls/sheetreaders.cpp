@@ -215,14 +215,19 @@ QString firstSheetPart(const QByteArray& workbook, const QByteArray& rels)
 }
 
 // Sheet names inside the archive may carry "./" or "../" pieces.
+// A part's name with "." and ".." resolved; empty when it climbs above the
+// package (no part is found then).
 QString normalisedPart(const QString& part)
 {
     QStringList out;
     for (const QString& piece : part.split(u'/', Qt::SkipEmptyParts)) {
-        if (piece == QLatin1String(".."))
+        if (piece == QLatin1String("..")) {
+            if (out.isEmpty())
+                return {};
             out.removeLast();
-        else if (piece != QLatin1String("."))
+        } else if (piece != QLatin1String(".")) {
             out << piece;
+        }
     }
     return out.join(u'/');
 }

@@ -95,6 +95,38 @@ private slots:
         QVERIFY(sheet->cell(1, 2).isEmpty());
     }
 
+    // A worksheet's relation resolves against the workbook's folder; one that
+    // climbs above the package finds no part and says so.
+    void relationTargets_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("plain") << QByteArray("worksheets/sheet1.xml") << true;
+        QTest::newRow("from the root") << QByteArray("/xl/worksheets/sheet1.xml") << true;
+        QTest::newRow("up and down again") << QByteArray("../xl/./worksheets/sheet1.xml") << true;
+        QTest::newRow("up to the root") << QByteArray("../../") << false;
+        QTest::newRow("above the root") << QByteArray("../../../etc/passwd") << false;
+        QTest::newRow("empty") << QByteArray("") << false;
+    }
+    void relationTargets()
+    {
+        QFETCH(QByteArray, target);
+        QFETCH(bool, read);
+        QByteArray rels = kRels;
+        rels.replace("Target=\"worksheets/sheet1.xml\"", "Target=\"" + target + "\"");
+        const QString file = path(QStringLiteral("r.xlsx"));
+        QVERIFY(writeZip(file, {{QStringLiteral("xl/workbook.xml"), kWorkbook},
+                                {QStringLiteral("xl/_rels/workbook.xml.rels"), rels},
+                                {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(kRows)}}));
+        QString error;
+        const std::optional<XlsSheet> sheet = readXlsx(file, &error);
+        QCOMPARE(sheet.has_value(), read);
+        if (read)
+            QCOMPARE(sheet->cell(1, 0).value.toString(), QStringLiteral("A-1"));
+        else
+            QVERIFY2(error.contains(QStringLiteral("çalışma sayfası bulunamadı")), qPrintable(error));
+    }
+
     // Damaged files end in the Turkish message and nothing else: the .xls
     // files that bring FreeXL down, a truncated zip, broken XML, a sheet whose
     // used range is absurd, a part that unpacks past the bound.
