@@ -213,6 +213,23 @@ QValidator::State ColumnNumberValidator::validate(QString& input, int&) const
     int decimals = 0;
     bool leading = true;  // leading zeros take no room
     bool afterComma = false;
+    // Digits as clerks write them: a sign first, points between thousands,
+    // one decimal comma; spaces around. Nothing else (an exponent, a letter)
+    // is a number here.
+    const QString trimmed = input.trimmed();
+    m_notANumber = false;
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i);
+        const bool sign = i == 0 && (c == u'-' || c == u'+');
+        if (!sign && c != u',' && c != u'.' && !(c >= u'0' && c <= u'9')) {
+            m_notANumber = true;
+            return Invalid;
+        }
+    }
+    if (trimmed.count(u',') > 1) {
+        m_notANumber = true;
+        return Invalid;
+    }
     for (const QChar c : std::as_const(input)) {
         if (c == u',') {
             afterComma = true;
@@ -230,6 +247,9 @@ QValidator::State ColumnNumberValidator::validate(QString& input, int&) const
 
 QString ColumnNumberValidator::refusal() const
 {
+    if (m_notANumber)
+        return m_scale == 0 ? QStringLiteral("Yalnız rakam yazılabilir (binlikler arasında nokta).")
+                            : QStringLiteral("Yalnız rakam yazılabilir: binlikler arasında nokta, ondalıktan önce virgül.");
     if (m_scale == 0)
         return QStringLiteral("Bu sayı alana sığmaz: en fazla %1 basamak yazılabilir, ondalık yazılamaz.")
             .arg(wholeDigits());

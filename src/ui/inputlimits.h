@@ -36,6 +36,8 @@ class ColumnNumberValidator : public QValidator
 public:
     ColumnNumberValidator(int precision, int scale, QObject* parent = nullptr);
     State validate(QString& input, int& pos) const override;
+    // Why the last input was refused: not a number as clerks write one, or
+    // more digits than the column holds.
     QString refusal() const;
     int wholeDigits() const { return m_precision - m_scale; }
     int decimals() const { return m_scale; }
@@ -43,6 +45,7 @@ public:
 private:
     int m_precision;
     int m_scale;
+    mutable bool m_notANumber = false;
 };
 
 // Makes an editor refuse what its column cannot hold, while it is typed or
@@ -50,7 +53,9 @@ private:
 // - a line edit (also the text of an editable combo box, the in-place editor
 //   of a grid) of a text column stops at the column's length (a shorter
 //   length the window gave it stays) and refuses characters the database
-//   cannot store; of a number column it refuses numbers that do not fit;
+//   cannot store; of a number column it refuses numbers that do not fit and
+//   anything but digits, a leading sign, thousands points and one decimal
+//   comma (no exponents: "1e3" is refused, never stored as 1000);
 // - a multi-line box (QPlainTextEdit, a QTextEdit for plain text, the
 //   property grid's memo) drops the characters the database cannot store and
 //   what goes past the column's length. A rich-text box stores markup, where

@@ -611,6 +611,14 @@ private slots:
                                            << "cast(kdv as varchar(30))" << "18.1234" << "4 ondalık";
         QTest::newRow("too large pasted") << "ed_alis_fiyat" << "5" << "9999999999999" << "5"
                                           << "cast(alis_fiyat as varchar(30))" << "5.000000" << "12 tam";
+        // A number as clerks write it: no exponent, no letters; the digits
+        // typed before the refused character stay.
+        QTest::newRow("exponent typed") << "ed_kdv" << "1e3" << QString() << "13"
+                                        << "cast(kdv as varchar(30))" << "13.0000" << "Yalnız rakam";
+        QTest::newRow("exponent pasted") << "ed_alis_fiyat" << "2" << "1e400" << "2"
+                                         << "cast(alis_fiyat as varchar(30))" << "2.000000" << "Yalnız rakam";
+        QTest::newRow("grouped with a comma") << "ed_kdv" << "1.234,5" << QString() << "1.234,5"
+                                              << "cast(kdv as varchar(30))" << "1234.5000" << QString();
     }
     void inputTheColumnCannotHoldIsRefused()
     {
