@@ -5,6 +5,7 @@
 #include "db/dberror.h"
 #include "db/transaction.h"
 #include "ui/command.h"
+#include "ui/dateedit.h"
 #include "ui/fieldbinding.h"
 #include "winsupport/appcontext.h"
 #include "ui/windowframe.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace kesif {
 
@@ -51,12 +53,43 @@ void CardWindow::commitEditors()
     ui::FieldBinding::commitAll(this);
 }
 
+namespace {
+
+// The box, on whatever page of the card it sits, with the focus.
+void bringForward(QWidget* box)
+{
+    for (QWidget* page = box; page && page->parentWidget(); page = page->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget())) {
+            if (const int i = tabs->indexOf(page); i >= 0)
+                tabs->setCurrentIndex(i);
+        }
+    }
+    box->setFocus();
+}
+
+} // namespace
+
+bool CardWindow::datesAreValid()
+{
+    const QList<ui::DateEdit*> boxes = findChildren<ui::DateEdit*>();
+    for (ui::DateEdit* box : boxes) {
+        if (box->isEnabled() && box->hasError()) {
+            bringForward(box);
+            ui::Dialogs::warning(this, box->toolTip());
+            return false;
+        }
+    }
+    return true;
+}
+
 void CardWindow::bt_kaydetClick()
 {
     if (isViewOnly())
         return;
     commitEditors();
-    if (!canSave())
+    // A date box holding a date that does not exist stops the save: nothing
+    // is stored with a date the user did not type.
+    if (!datesAreValid() || !canSave())
         return;
     for (db::DataSet* ds : std::as_const(m_datasets)) {
         if (!ds->isEditing())

@@ -37,10 +37,11 @@ public:
     Mode mode() const { return m_mode; }
     bool isViewOnly() const { return m_mode == Mode::View; }
 
-    // "Kaydet": nothing in view mode. When another user saved the row while
-    // it was being edited, the box that says so offers "Yeniden Oku" (the
-    // stored row replaces the user's values, still in edit) or going on
-    // with the user's values.
+    // "Kaydet": nothing in view mode. A date box holding text that is no date
+    // keeps the save from happening: it gets the focus and says why. When
+    // another user saved the row while it was being edited, the box that
+    // says so offers "Yeniden Oku" (the stored row replaces the user's
+    // values, still in edit) or going on with the user's values.
     void bt_kaydetClick();
     // "İptal".
     void bt_iptalClick();
@@ -98,6 +99,9 @@ protected:
 
 private:
     void offerReread(db::DataSet* ds, const db::DbError& conflict);
+    // False, with the first date box that refused its text focused and its
+    // reason shown, when one does.
+    bool datesAreValid();
 
     const Mode m_mode;
     db::Transaction* m_transaction;

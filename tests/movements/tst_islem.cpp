@@ -291,8 +291,8 @@ private slots:
     }
 
     // Dates typed into the voucher's date boxes reach the database as typed;
-    // a day the month does not have is refused and the field keeps its value.
-    // The time box shows hours and minutes only.
+    // a day the month does not have is refused, and the voucher is not saved
+    // until the box holds a date. The time box shows hours and minutes only.
     void typedDatesReachTheDatabase()
     {
         startHeader(1);
@@ -326,11 +326,25 @@ private slots:
         QVERIFY(teslim->hasError());
         QCOMPARE(teslim->text(), QStringLiteral("31.02.2027"));
 
-        window.bt_kaydetClick();
+        // "Kaydet" stores nothing while a box holds a date the user did not
+        // mean: the box comes forward with the focus and the reason shows.
+        auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl"));
+        pages->setCurrentIndex(0);
+        clickButton(&window, "bt_kaydet");
+        QVERIFY(window.isVisible());
+        QCOMPARE(m_shell->dialogs.count(), 1);
+        QVERIFY2(m_shell->dialogs.lastText().contains(QStringLiteral("31.02.2027")), qPrintable(m_shell->dialogs.lastText()));
+        QCOMPARE(pages->currentIndex(), 1);
+        QTRY_VERIFY(teslim->hasFocus());
+        QCOMPARE(otherRun(QStringLiteral("select count(*) from islem")).toInt(), 0);
+
+        teslim->selectAll();
+        QTest::keyClicks(teslim, QStringLiteral("28.02.2027"));
+        clickButton(&window, "bt_kaydet");
         QVERIFY(!window.isVisible());
         QCOMPARE(otherRun(QStringLiteral("select tarih from islem")), QVariant(QDate(2025, 3, 5)));
         QCOMPARE(otherRun(QStringLiteral("select gonderim_tarihi from islem")), QVariant(QDate(2027, 1, 15)));
-        QCOMPARE(otherRun(QStringLiteral("select teslim_tarihi from islem")), QVariant(QDate(2024, 5, 7)));
+        QCOMPARE(otherRun(QStringLiteral("select teslim_tarihi from islem")), QVariant(QDate(2027, 2, 28)));
     }
 
     // Delete empties a line's "Depo" and "Sarf Yeri" cells.
