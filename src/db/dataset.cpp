@@ -232,12 +232,9 @@ QString DataSet::changedColumnsUpdateSql()
         if (sameValue(m_oldRow.value(i), m_editRow.value(i), {}))
             continue;
         sets << quoted(c) + QStringLiteral("=:") + c;
-        // Blobs are written but not compared: the engine compares a blob only
-        // against another blob, and a memo or a picture changed by two users at
-        // once is rare enough not to cost a blob write per save.
-        const FieldType type = m_fields[i].type;
-        if (type == FieldType::Memo || type == FieldType::Blob || type == FieldType::Float)
-            continue;
+        // Every changed column is compared with what was read, notes and
+        // pictures too: the engine compares a blob with the blob bound for
+        // :OLD_, by content.
         checks << quoted(c) + QStringLiteral(" is not distinct from :OLD_") + c;
     }
     if (sets.isEmpty())

@@ -68,8 +68,8 @@ private:
 // (DbError) and takes its write back: the edit stays as it was.
 //
 // An update built from the table writes only the columns the edit changed,
-// and only while each of them still holds the value that was read (blobs are
-// written, not compared). When another user changed one of them in between,
+// and only while each of them still holds the value that was read (notes and
+// pictures compared by content). When another user changed one of them in between,
 // post() throws a DbError of the UpdateConflict category, writes nothing and
 // leaves the row in edit with the user's values; refreshRow() drops the edit
 // and reads the stored row. A given update statement is run as it stands.

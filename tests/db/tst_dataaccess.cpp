@@ -731,8 +731,12 @@ private slots:
                                                   << true;
         QTest::newRow("same number column") << "SATIS_FIYAT" << QVariant::fromValue(Decimal(125, 1)) << "SATIS_FIYAT"
                                             << QVariant::fromValue(Decimal(15, 0)) << true;
-        QTest::newRow("memo column, not compared") << "NOTLAR" << QVariant(QStringLiteral("onun notu")) << "NOTLAR"
-                                                    << QVariant(QStringLiteral("benim notum")) << false;
+        QTest::newRow("memo column") << "NOTLAR" << QVariant(QStringLiteral("onun notu")) << "NOTLAR"
+                                     << QVariant(QStringLiteral("benim notum")) << true;
+        QTest::newRow("picture column") << "URUN_RESMI" << QVariant(QByteArray("\x89PNG onun", 10)) << "URUN_RESMI"
+                                        << QVariant(QByteArray("\x89PNG benim", 11)) << true;
+        QTest::newRow("memo column, the other changed another")
+            << "MODEL" << QVariant(QStringLiteral("M2")) << "NOTLAR" << QVariant(QStringLiteral("benim notum")) << false;
     }
 
     void staleSaveOfCard()
