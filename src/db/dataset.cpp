@@ -1113,4 +1113,31 @@ void DataSet::refreshRow(int row)
     emit rowChanged(row);
 }
 
+QList<DataSet::Conflict> DataSet::conflicts()
+{
+    QList<Conflict> out;
+    if (!isEditing() || m_state == State::Insert)
+        return out;
+    const Row stored = readBack(m_oldRow, m_oldRow.value(fieldIndex(m_keyField)));
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (sameValue(m_oldRow.value(i), m_editRow.value(i), {}) || sameValue(stored.value(i), m_oldRow.value(i), {}))
+            continue;
+        out.append({m_fields[i].name, stored.value(i), m_editRow.value(i)});
+    }
+    return out;
+}
+
+void DataSet::rebaseEdit()
+{
+    if (!isEditing() || m_state == State::Insert)
+        return;
+    const Row stored = readBack(m_oldRow, m_oldRow.value(fieldIndex(m_keyField)));
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (sameValue(m_oldRow.value(i), m_editRow.value(i), {}))
+            m_editRow[i] = stored.value(i);
+    }
+    m_oldRow = stored;
+    emit rowChanged(m_current);
+}
+
 } // namespace kesif::db

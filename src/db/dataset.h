@@ -225,6 +225,22 @@ public:
     // Reads a fetched row other than the one being edited again by its key.
     void refreshRow(int row);
 
+    // After post() met an UpdateConflict: the columns the edit changed whose
+    // stored value is no longer the one that was read, each with the stored
+    // value and the edit's (the stored row is read again; the edit stays).
+    struct Conflict
+    {
+        QString field;
+        QVariant stored;
+        QVariant edited;
+    };
+    QList<Conflict> conflicts();
+    // Keeps the edit's values knowingly: they are compared from now on with
+    // the row as it is stored now, whose values the edit takes for every
+    // column it did not change; the next post() writes the edit's changes
+    // over another user's (unless the row changes again in between).
+    void rebaseEdit();
+
 signals:
     void aboutToReset();
     void reset();

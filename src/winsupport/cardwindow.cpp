@@ -1,5 +1,6 @@
 #include "winsupport/cardwindow.h"
 
+#include "core/decimal.h"
 #include "db/dataset.h"
 #include "db/database.h"
 #include "db/dberror.h"
@@ -112,6 +113,10 @@ void CardWindow::bt_kaydetClick()
 
 void CardWindow::offerReread(db::DataSet* ds, const db::DbError& conflict)
 {
+    if (m_goingOn.contains(ds)) {
+        offerMineOrStored(ds);
+        return;
+    }
     // The user's values stay in the boxes; reading the row again drops them
     // for what the other user stored, and the card stays in edit.
     const ui::MsgAnswer answer = ui::Dialogs::choose(
@@ -120,10 +125,56 @@ void CardWindow::offerReread(db::DataSet* ds, const db::DbError& conflict)
             + QStringLiteral("\n\nKaydı yeniden okursanız yaptığınız değişiklikler kaybolur; düzenlemeye devam "
                              "ederseniz değerleriniz kalır."),
         ui::MsgIcon::Warning, {QStringLiteral("Yeniden Oku"), QStringLiteral("Düzenlemeye Devam Et")});
-    if (answer != ui::MsgAnswer::Yes)
+    if (answer != ui::MsgAnswer::Yes) {
+        // The next save shows what changed underneath.
+        m_goingOn.insert(ds);
         return;
+    }
     ds->refreshRow();
     ds->edit();
+}
+
+namespace {
+
+// A value as the comparison box shows it.
+QString shownValue(const QVariant& value)
+{
+    if (value.isNull())
+        return QStringLiteral("(boş)");
+    if (value.typeId() == QMetaType::QByteArray)
+        return QStringLiteral("(resim, %1 bayt)").arg(value.toByteArray().size());
+    QString text = value.typeId() == qMetaTypeId<Decimal>() ? value.value<Decimal>().toString() : value.toString();
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (text.size() > 60)
+        text = text.left(57) + QStringLiteral("...");
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+void CardWindow::offerMineOrStored(db::DataSet* ds)
+{
+    // The user went on with their values: what the other user stored, beside
+    // them; nothing is overwritten without the user's choice.
+    QStringList lines;
+    for (const db::DataSet::Conflict& c : ds->conflicts())
+        lines << QStringLiteral("%1: kayıtlı %2, sizin %3").arg(c.field, shownValue(c.stored), shownValue(c.edited));
+    const ui::MsgAnswer answer = ui::Dialogs::choose(
+        this, QStringLiteral("Uyarı"),
+        QStringLiteral("Bu kayıt siz düzenlerken başka bir kullanıcı tarafından değiştirildi:\n\n") + lines.join(u'\n')
+            + QStringLiteral("\n\nDeğerlerinizi kaydederseniz onunkilerin yerine geçer; yeniden okursanız "
+                             "sizinkiler kaybolur."),
+        ui::MsgIcon::Warning,
+        {QStringLiteral("Benimkini Kaydet"), QStringLiteral("Yeniden Oku"), QStringLiteral("Düzenlemeye Devam Et")});
+    if (answer == ui::MsgAnswer::Yes) {
+        m_goingOn.remove(ds);
+        ds->rebaseEdit();
+        bt_kaydetClick();
+    } else if (answer == ui::MsgAnswer::No) {
+        m_goingOn.remove(ds);
+        ds->refreshRow();
+        ds->edit();
+    }
 }
 
 void CardWindow::bt_iptalClick()

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QSet>
 
 #include <functional>
 
@@ -41,7 +42,10 @@ public:
     // keeps the save from happening: it gets the focus and says why. When
     // another user saved the row while it was being edited, the box that
     // says so offers "Yeniden Oku" (the stored row replaces the user's
-    // values, still in edit) or going on with the user's values.
+    // values, still in edit) or going on with the user's values; the save
+    // after going on shows the stored values beside the user's and offers
+    // "Benimkini Kaydet" (the user's overwrite them knowingly) or
+    // "Yeniden Oku".
     void bt_kaydetClick();
     // "İptal".
     void bt_iptalClick();
@@ -99,6 +103,9 @@ protected:
 
 private:
     void offerReread(db::DataSet* ds, const db::DbError& conflict);
+    // The conflict met again after "Düzenlemeye Devam Et": the stored and
+    // the user's values side by side, "Benimkini Kaydet" or "Yeniden Oku".
+    void offerMineOrStored(db::DataSet* ds);
     // False, with the first date box that refused its text focused and its
     // reason shown, when one does.
     bool datesAreValid();
@@ -107,6 +114,8 @@ private:
     db::Transaction* m_transaction;
     QList<db::DataSet*> m_datasets;
     bool m_closeCancels = false;
+    // Datasets whose conflict the user chose to go on editing through.
+    QSet<db::DataSet*> m_goingOn;
     bool m_finishing = false;
     bool m_closed = false;
 };

@@ -691,6 +691,50 @@ private slots:
     // Another user saved the stock while it was being edited: the card says
     // so and either reads the stock again, still in edit, or keeps the
     // user's values.
+    // Gone on after a conflict, the next "Kaydet" shows what the other user
+    // stored beside what the user typed, for the columns both changed:
+    // "Benimkini Kaydet" stores the user's over theirs (their other changes
+    // stay), "Yeniden Oku" takes the stored row.
+    void afterGoingOnTheStoredValuesShowBesideMine_data()
+    {
+        QTest::addColumn<bool>("mine");
+        QTest::newRow("Benimkini Kaydet") << true;
+        QTest::newRow("Yeniden Oku") << false;
+    }
+    void afterGoingOnTheStoredValuesShowBesideMine()
+    {
+        QFETCH(bool, mine);
+        const qint64 id = addStock(QStringLiteral("A"));
+        prepareStock(id, false);
+        TFrm_Stok_Kart card(m_shell->context, m_mode);
+        card.show();
+        type(card, "ed_stok_adi", QStringLiteral("Benim adım"));
+        m_shell->companyExec(QStringLiteral("update stok set stok_adi = 'Onun adı', marka = 'Onun markası'"));
+        m_shell->dialogs.answer(ui::MsgAnswer::No);  // "Düzenlemeye Devam Et"
+        clickButton(&card, "bt_kaydet");
+        QVERIFY(card.isVisible());
+
+        m_shell->dialogs.answer(mine ? ui::MsgAnswer::Yes : ui::MsgAnswer::No);
+        clickButton(&card, "bt_kaydet");
+        const ui::MessageRequest& box = m_shell->dialogs.messages.at(1);
+        QCOMPARE(box.captions, QStringList({QStringLiteral("Benimkini Kaydet"), QStringLiteral("Yeniden Oku"),
+                                            QStringLiteral("Düzenlemeye Devam Et")}));
+        QVERIFY2(box.text.contains(QStringLiteral("STOK_ADI: kayıtlı \"Onun adı\", sizin \"Benim adım\"")),
+                 qPrintable(box.text));
+        QVERIFY2(!box.text.contains(QStringLiteral("MARKA")), qPrintable(box.text));
+        if (mine) {
+            QVERIFY(!card.isVisible());
+            QCOMPARE(committed(QStringLiteral("select stok_adi || '/' || marka from stok")).toString(),
+                     QStringLiteral("Benim adım/Onun markası"));
+        } else {
+            QVERIFY(card.isVisible());
+            QCOMPARE(child<QLineEdit>(card, "ed_stok_adi")->text(), QStringLiteral("Onun adı"));
+            QCOMPARE(committed(QStringLiteral("select stok_adi from stok")).toString(), QStringLiteral("Onun adı"));
+            card.bt_iptalClick();
+        }
+        QCOMPARE(m_shell->dialogs.count(), 2);
+    }
+
     void conflictOffersToReadAgain_data()
     {
         QTest::addColumn<bool>("reread");
