@@ -117,6 +117,21 @@ class TestStokKart : public QObject
     // How the next card opens (the list's "Düzenle" or "İncele").
     TFrm_Stok_Kart::OpenMode m_mode = TFrm_Stok_Kart::OpenMode::Edit;
 
+    // A card on a stock with "Benim adım" typed as its name, whose name and
+    // brand another user, on a connection of its own, has just changed and
+    // committed.
+    std::unique_ptr<TFrm_Stok_Kart> m_card;
+    TFrm_Stok_Kart& cardAfterAnotherUsersSave()
+    {
+        const qint64 id = addStock(QStringLiteral("A"));
+        prepareStock(id, false);
+        m_card = std::make_unique<TFrm_Stok_Kart>(m_shell->context, m_mode);
+        m_card->show();
+        type(*m_card, "ed_stok_adi", QStringLiteral("Benim adım"));
+        m_shell->companyExec(QStringLiteral("update stok set stok_adi = 'Onun adı', marka = 'Onun markası'"));
+        return *m_card;
+    }
+
 private slots:
     void initTestCase() { TestDataFolder::initEngine(); }
     void init()
@@ -126,6 +141,7 @@ private slots:
     }
     void cleanup()
     {
+        m_card.reset();
         m_files.reset();
         m_shell.reset();
         m_mode = TFrm_Stok_Kart::OpenMode::Edit;
@@ -704,12 +720,7 @@ private slots:
     void afterGoingOnTheStoredValuesShowBesideMine()
     {
         QFETCH(bool, mine);
-        const qint64 id = addStock(QStringLiteral("A"));
-        prepareStock(id, false);
-        TFrm_Stok_Kart card(m_shell->context, m_mode);
-        card.show();
-        type(card, "ed_stok_adi", QStringLiteral("Benim adım"));
-        m_shell->companyExec(QStringLiteral("update stok set stok_adi = 'Onun adı', marka = 'Onun markası'"));
+        TFrm_Stok_Kart& card = cardAfterAnotherUsersSave();
         m_shell->dialogs.answer(ui::MsgAnswer::No);  // "Düzenlemeye Devam Et"
         clickButton(&card, "bt_kaydet");
         QVERIFY(card.isVisible());
@@ -744,13 +755,7 @@ private slots:
     void conflictOffersToReadAgain()
     {
         QFETCH(bool, reread);
-        const qint64 id = addStock(QStringLiteral("A"));
-        prepareStock(id, false);
-        TFrm_Stok_Kart card(m_shell->context, m_mode);
-        card.show();
-        type(card, "ed_stok_adi", QStringLiteral("Benim adım"));
-        // The other user, on a connection of its own.
-        m_shell->companyExec(QStringLiteral("update stok set stok_adi = 'Onun adı', marka = 'Onun markası'"));
+        TFrm_Stok_Kart& card = cardAfterAnotherUsersSave();
 
         m_shell->dialogs.answer(reread ? ui::MsgAnswer::Yes : ui::MsgAnswer::No);
         card.bt_kaydetClick();
