@@ -18,7 +18,7 @@ enum class FieldType { Integer, Decimal, Float, String, Memo, Blob, Date, Time, 
 
 struct FieldInfo
 {
-    QString name;  // upper-case alias as the statement gives it
+    QString name = {};  // upper-case alias as the statement gives it
     FieldType type = FieldType::String;
     int scale = 0;  // decimals of a Decimal column
     int size = 0;   // characters of a text column; 0 for a memo (no limit)
@@ -29,8 +29,8 @@ struct FieldInfo
     bool nullable = true;
     // Where the column comes from: its table (or view) and its name there;
     // both empty for an expression.
-    QString relation;
-    QString origin;
+    QString relation = {};
+    QString origin = {};
 };
 
 // One statement with ":name" parameters on a transaction. Values travel as

@@ -30,9 +30,9 @@ QString upperAtoZ(const QString& s)
 
 struct Filters
 {
-    QString urun_kodu, barkod, urun_adi, raf;
-    QVariant urun_grup, cari_id, depo_id, sarf_id;
-    QDate ftarih, etarih;
+    QString urun_kodu = {}, barkod = {}, urun_adi = {}, raf = {};
+    QVariant urun_grup = {}, cari_id = {}, depo_id = {}, sarf_id = {};
+    QDate ftarih = {}, etarih = {};
 };
 
 QString referenceInventory(const Filters& f, int grup, int diger)
