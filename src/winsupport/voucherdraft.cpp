@@ -329,15 +329,9 @@ void VoucherDraft::addLine(const NewLine& line)
         values.append({kStokId, line.stockId});
         values.append({kMiktar, line.quantity});
         if (m_kind == Kind::Voucher) {
-            if (line.price) {
-                values.append({kFiyat, *line.price});
-            } else {
-                const std::optional<Direction> d = directionOf(h->value(kGirisCikis));
-                if (d == Direction::Entry)
-                    values.append({kFiyat, line.purchasePrice});
-                else if (d == Direction::Exit)
-                    values.append({kFiyat, line.salePrice});
-            }
+            if (const std::optional<QVariant> price =
+                    line.price ? line.price : priceByDirection(line.purchasePrice, line.salePrice))
+                values.append({kFiyat, *price});
         }
         for (const auto& [column, value] : line.columns)
             put(values, column, value);
@@ -349,6 +343,16 @@ void VoucherDraft::addLine(const NewLine& line)
         if (m_kind == Kind::Estimate)
             refreshLinesOfStock(l->value(kStokId), l->currentRow());
     });
+}
+
+std::optional<QVariant> VoucherDraft::priceByDirection(const QVariant& purchasePrice, const QVariant& salePrice) const
+{
+    const std::optional<Direction> d = directionOf(header()->value(kGirisCikis));
+    if (d == Direction::Entry)
+        return purchasePrice;
+    if (d == Direction::Exit)
+        return salePrice;
+    return std::nullopt;
 }
 
 void VoucherDraft::raiseLine(const QVariant& stockId, const QVariant& purchasePrice, const QVariant& salePrice)
@@ -364,11 +368,8 @@ void VoucherDraft::raiseLine(const QVariant& stockId, const QVariant& purchasePr
             return;
         }
         l->setValue(kMiktar, wholeUnits(l->value(kMiktar)) + 1);
-        const std::optional<Direction> d = directionOf(header()->value(kGirisCikis));
-        if (d == Direction::Entry)
-            l->setValue(kFiyat, purchasePrice);
-        else if (d == Direction::Exit)
-            l->setValue(kFiyat, salePrice);
+        if (const std::optional<QVariant> price = priceByDirection(purchasePrice, salePrice))
+            l->setValue(kFiyat, *price);
         l->post();
     });
 }
@@ -479,10 +480,14 @@ void VoucherDraft::rereadSerials()
 {
     // Both lists as stored now, another copy's issues included.
     db::DataSet* exits = m_dm.Tbl_Cikis_SeriNo;
-    exits->reopen();
-    exits->last();
     db::DataSet* stock = m_dm.Tbl_SeriNo;
-    stock->reopen();
+    for (db::DataSet* ds : {exits, stock}) {
+        if (ds->isOpen())
+            ds->reopen();
+        else
+            ds->open();
+    }
+    exits->last();
     if (!stock->isEmpty())
         stock->first();
 }
@@ -491,8 +496,6 @@ serialissue::Result VoucherDraft::issueSerial(const QVariant& entryId)
 {
     serialissue::Result result;
     command([&] {
-        openIfClosed(m_dm.Tbl_SeriNo);
-        openIfClosed(m_dm.Tbl_Cikis_SeriNo);
         result = serialissue::issueOne(m_dm.IBDatabase, transaction(), exitLine(), entryId);
         rereadSerials();
     });
@@ -503,8 +506,6 @@ serialissue::Result VoucherDraft::issueSerials(const QVariant& firstEntryId, int
 {
     serialissue::Result result;
     command([&] {
-        openIfClosed(m_dm.Tbl_SeriNo);
-        openIfClosed(m_dm.Tbl_Cikis_SeriNo);
         result = serialissue::issueUpTo(m_dm.IBDatabase, transaction(), exitLine(), firstEntryId, count);
         rereadSerials();
     });

@@ -172,6 +172,9 @@ private:
     // Reads the serial lists again (those that are open).
     void rereadSerials();
     void refreshLinesOfStock(const QVariant& stockId, int except);
+    // The voucher's price of a stock: its purchase price on entry, its sale
+    // price on exit; nothing for any other direction.
+    std::optional<QVariant> priceByDirection(const QVariant& purchasePrice, const QVariant& salePrice) const;
     // The header reads the row id alone (until finish()).
     void narrowTo(qint64 id);
 
