@@ -1,6 +1,8 @@
 #include "testdb.h"
 
 #include "db/database.h"
+#include "db/query.h"
+#include "db/transaction.h"
 
 #include "db/engine.h"
 #include "db/scriptrunner.h"
@@ -98,6 +100,16 @@ std::unique_ptr<db::Database> TestDataFolder::attach(const QString& path)
     database->setPassword(QString::fromLatin1(password()));
     database->open();
     return database;
+}
+
+void TestDataFolder::endOtherAttachments(const QString& path)
+{
+    const std::unique_ptr<db::Database> killer = attach(path);
+    db::Transaction tr(killer.get());
+    db::Query::exec(killer.get(), &tr,
+                    QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection "
+                                   "and mon$system_flag = 0"));
+    tr.commit();
 }
 
 } // namespace kesif::test

@@ -34,6 +34,11 @@ public:
     // A connection of its own to a database of the folder, as the test user.
     static std::unique_ptr<db::Database> attach(const QString& path);
 
+    // Ends every other attachment to a database of the folder (from an
+    // attachment of its own, as the test user): their next call fails as
+    // when the server goes away.
+    static void endOtherAttachments(const QString& path);
+
     static const char* user() { return "SYSDBA"; }
     // The embedded engine signs in by user name alone.
     static const char* password() { return ""; }
