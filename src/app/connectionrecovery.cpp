@@ -1,6 +1,7 @@
 #include "app/connectionrecovery.h"
 
 #include "db/dberror.h"
+#include "ui/application.h"
 #include "ui/command.h"
 #include "ui/dialogs.h"
 #include "winsupport/appcontext.h"
@@ -77,7 +78,7 @@ void ConnectionRecovery::onLost(QWidget* window, const db::DbError& error)
     }
     m_busy = false;
     m_closing = true;
-    QApplication::closeAllWindows();
+    ui::Application::endProgram(0);
 }
 
 } // namespace kesif

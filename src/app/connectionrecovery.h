@@ -18,7 +18,9 @@ class DbError;
 // Kapat". Reconnecting attaches the lost connections again and opens the
 // datasets that were open, then ends the windows open over the main window as
 // if cancelled (what they showed or held belonged to the lost connection);
-// when reconnecting fails the box says so and offers the two again. Closing ends the program: every window closes. Failures that follow
+// when reconnecting fails the box says so and offers the two again. Closing
+// ends the program with exit code 0, from however deep in modal windows the
+// loss was met (ui::Application::endProgram). Failures that follow
 // while the box is up, while reconnecting or while the program closes are not
 // shown again.
 //

@@ -74,8 +74,9 @@ int main(int argc, char** argv)
             login.suggest(newCompany, newUser);
             login.exec();
         }
-        // A cancelled login leaves no main window: the program ends at once.
-        if (mainWindow)
+        // A cancelled login leaves no main window: the program ends at once; so
+        // does a lost connection answered with "Programı Kapat" while logging in.
+        if (mainWindow && !ui::Application::isEnding())
             result = app.exec();
     }
     db::Engine::shutdown();

@@ -2,8 +2,11 @@
 
 #include "ui/dialogs.h"
 
+#include <QDialog>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QTranslator>
+#include <QWidget>
 
 namespace kesif::ui {
 
@@ -50,6 +53,58 @@ bool Application::installTranslations()
     const bool reports =
         installOnce("kesifReportTranslations", QStringLiteral("limereport_tr"), QStringLiteral(":/translations"));
     return qt && reports;
+}
+
+namespace {
+
+bool& ending()
+{
+    static bool flag = false;
+    return flag;
+}
+
+// Ends one window: a modal window as if cancelled, any other by closing it;
+// what still shows is hidden.
+void endWindow(QWidget* window)
+{
+    const QPointer<QWidget> guard(window);
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->done(QDialog::Rejected);
+    else
+        window->close();
+    if (guard && guard->isVisible())
+        guard->hide();
+}
+
+} // namespace
+
+void Application::endProgram(int code)
+{
+    ending() = true;
+    // First: every loop, the nested ones of modal windows and boxes included,
+    // ends, and the loops started from now on return at once.
+    QCoreApplication::exit(code);
+    // The top of the modal stack first, so no window ends under one still open over it.
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        endWindow(modal);
+        if (QApplication::activeModalWidget() == modal)
+            break;
+    }
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    QList<QPointer<QWidget>> shown;
+    for (QWidget* w : windows) {
+        if (w->isVisible())
+            shown << w;
+    }
+    for (const QPointer<QWidget>& w : std::as_const(shown)) {
+        if (w && w->isVisible())
+            endWindow(w);
+    }
+}
+
+bool Application::isEnding()
+{
+    return ending();
 }
 
 } // namespace kesif::ui

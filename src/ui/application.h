@@ -22,6 +22,17 @@ public:
     // context menus read Turkish, and the report engine's (its preview and
     // designer). Installs each once. False when a translation file is missing.
     static bool installTranslations();
+
+    // Ends the program from wherever it stands, however deep in modal windows
+    // (a lost connection answered with "Programı Kapat"): every running event
+    // loop is told to end with code, the modal windows end from the top down
+    // as if cancelled, each through its own done(), and every other window
+    // closes or, when it refuses, is hidden. Nothing can refuse the program's
+    // ending: a box asked for while the loops unwind returns at once. Works on
+    // any QApplication.
+    static void endProgram(int code);
+    // True once endProgram() was called: the program is on its way out.
+    static bool isEnding();
 };
 
 } // namespace kesif::ui

@@ -100,8 +100,12 @@ void runWithBusyWindow(QWidget* parent, db::Database* db, const std::function<vo
             window.exec();
             busy = nullptr;
         }
-        while (!finished)
-            wait.exec(QEventLoop::ExcludeUserInputEvents);
+        while (!finished) {
+            // A loop that returns at once (the program is ending) would spin:
+            // the statement's end is waited for without events then.
+            if (wait.exec(QEventLoop::ExcludeUserInputEvents) < 0 && !finished)
+                ended.acquire();
+        }
     }
     worker.join();
 

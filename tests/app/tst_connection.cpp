@@ -15,22 +15,6 @@ using namespace kesif::test;
 
 namespace {
 
-// Ends every other attachment to a database from an attachment of its own, as
-// SYSDBA: their next call fails as when the server goes away.
-void killOtherAttachments(const QString& name, const QString& user, const QString& password)
-{
-    db::Database killer;
-    killer.setName(name);
-    killer.setUser(user);
-    killer.setPassword(password);
-    killer.open();
-    db::Transaction tr(&killer);
-    db::Query::exec(&killer, &tr,
-                    QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection "
-                                   "and mon$system_flag = 0"));
-    tr.commit();
-}
-
 const QStringList kChoices{QStringLiteral("Yeniden Bağlan"), QStringLiteral("Programı Kapat")};
 
 } // namespace
@@ -58,8 +42,8 @@ class TestConnection : public QObject
 
     void loseEmbeddedConnections()
     {
-        killOtherAttachments(m_shell->folder.companyPath(), QString::fromLatin1(TestDataFolder::user()), {});
-        killOtherAttachments(m_shell->folder.registryPath(), QString::fromLatin1(TestDataFolder::user()), {});
+        TestDataFolder::endOtherAttachments(m_shell->folder.companyPath());
+        TestDataFolder::endOtherAttachments(m_shell->folder.registryPath());
     }
 
     // After the loss: a command of the window fails, one box offers the two
@@ -134,7 +118,7 @@ private slots:
     void reconnectThatFailsIsOfferedAgain()
     {
         auto window = mainWindowOnNeeds();
-        killOtherAttachments(m_shell->folder.companyPath(), QString::fromLatin1(TestDataFolder::user()), {});
+        TestDataFolder::endOtherAttachments(m_shell->folder.companyPath());
         const QString company = m_shell->folder.companyPath();
         const QString away = company + QStringLiteral(".away");
         QList<ui::MessageRequest> boxes;
@@ -220,17 +204,6 @@ private slots:
         clickButton(&window, "bt_stok_giris");
         QVERIFY(header > 0);
         QCOMPARE(m_shell->dialogs.count(), 1);
-    }
-
-    void closeTheProgramFromTheBox()
-    {
-        auto window = mainWindowOnNeeds();
-        loseEmbeddedConnections();
-        m_shell->dialogs.answer(ui::MsgAnswer::No);
-        window->selectNeedTab(TFrm_Ana_Form::NeedTab::Minimum);
-        QCOMPARE(m_shell->dialogs.count(), 1);
-        QCOMPARE(m_shell->dialogs.lastText(), ConnectionRecovery::lostText());
-        QVERIFY(!window->isVisible());
     }
 
     void closingAfterTheConnectionWasLost_data()
