@@ -2,6 +2,7 @@
 #include "db/dberror.h"
 #include "masterdata/tfrm_cari_kart.h"
 #include "masterdata/tfrm_cari_liste.h"
+#include "peerprogram.h"
 #include "shellfixture.h"
 #include "ui/fieldbinding.h"
 #include "ui/lookupbox.h"
@@ -474,6 +475,43 @@ private slots:
         QCOMPARE(committed(QStringLiteral("select aciklama from cari where id = %1").arg(id)).toString(),
                  QStringLiteral("ilk satır\nikinci satır"));
         QCOMPARE(listed(), QStringList{"N-01"});
+    }
+
+    // Two users on one account, each in a program of its own: the other
+    // user's "Açıklama", saved while this one edits it, is not overwritten
+    // silently; after "Düzenlemeye Devam Et" the next "Kaydet" shows theirs
+    // beside mine, and only "Benimkini Kaydet" stores mine.
+    void anotherProgramsNotesAreNotOverwrittenSilently()
+    {
+        const qint64 id = addAccount(QStringLiteral("N-02"), QStringLiteral("Notlu"));
+        PeerProgram other(dm().IBDatabase->name());
+        TFrm_Cari_Liste window(m_shell->context);
+        window.show();
+        window.bt_sorgulaClick();
+        m_shell->dialogs.onDialog([&](QDialog* dialog) {
+            TFrm_Cari_Kart* kart = card(dialog);
+            kart->aciklamaEdit()->setPlainText(QStringLiteral("benim notum"));
+            ui::FieldBinding::bindingOf(kart->aciklamaEdit())->commit();
+            [&] {
+                QCOMPARE(other.run(QStringLiteral("update cari set aciklama = 'onun notu' where id = %1").arg(id)),
+                         QStringLiteral("ok"));
+                QCOMPARE(other.run(QStringLiteral("commit")), QStringLiteral("ok"));
+            }();
+            m_shell->dialogs.answer(ui::MsgAnswer::No);  // "Düzenlemeye Devam Et"
+            kart->bt_kaydetClick();
+            m_shell->dialogs.answer(ui::MsgAnswer::Yes);  // "Benimkini Kaydet"
+            kart->bt_kaydetClick();
+            return kart->result();
+        });
+        window.bt_duzenleClick();
+        QCOMPARE(m_shell->dialogs.count(), 2);
+        QVERIFY(m_shell->dialogs.messages[0].text.startsWith(
+            QStringLiteral("Bu kayıt siz düzenlerken başka bir kullanıcı tarafından değiştirildi.")));
+        QVERIFY2(m_shell->dialogs.messages[1].text.contains(
+                     QStringLiteral("ACIKLAMA: kayıtlı \"onun notu\", sizin \"benim notum\"")),
+                 qPrintable(m_shell->dialogs.messages[1].text));
+        QCOMPARE(other.run(QStringLiteral("select aciklama from cari where id = %1").arg(id)),
+                 QStringLiteral("ok benim notum"));
     }
 
     void keyboardOnTheCard()
