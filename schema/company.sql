@@ -6,9 +6,10 @@
   Run on a new, empty database created with DEFAULT CHARACTER SET WIN1254:
     isql-fb -q -i schema/company.sql /path/DATA.FDB
 
-  No foreign keys are enforced: a copied voucher stores its lines before its
-  header, and the program checks what it must before deleting. The cascades
-  the stored data needs are triggers (see the end of the script).
+  The references the program relies on are foreign keys (see "references"
+  below), so a row can never point at a stock, voucher, account or warehouse
+  that another user has deleted meanwhile, committed or not. The cascades
+  the serial numbers need are triggers (see the end of the script).
 */
 
 /* ---------------------------------------------------------------- domains */
@@ -391,6 +392,27 @@ CREATE INDEX IX_STOK_BARKOD_TR ON STOK COMPUTED BY (BARKOD COLLATE PXW_TURK);
 CREATE INDEX IX_CARI_KODU_TR ON CARI COMPUTED BY (KODU COLLATE PXW_TURK);
 CREATE INDEX IX_CARI_UNVANI_TR ON CARI COMPUTED BY (UNVANI COLLATE PXW_TURK);
 
+/* ------------------------------------------------------------ references */
+
+/* What a row points at exists. Checked by the engine against every row
+   version, uncommitted ones of other users included: a stock on another
+   user's unsaved voucher cannot be deleted, and a line cannot be saved on a
+   stock deleted meanwhile. A voucher takes its lines along, an estimate its
+   lines, a stock its extra barcodes and its label rows; a deleted account
+   leaves its vouchers without one. Stocks on lines, serial rows or
+   estimates are not deleted. Warehouses have no key: a voucher started
+   without a default warehouse carries the key 0, which names none.
+   A company database made before these gets each one when the program opens
+   it, once no row breaks it (the rows that do are listed, never deleted). */
+ALTER TABLE ISLEM_SATIR ADD CONSTRAINT FK_ISLEM_SATIR_ISLEM FOREIGN KEY (ISLEM_ID) REFERENCES ISLEM (ID) ON DELETE CASCADE;
+ALTER TABLE ISLEM_SATIR ADD CONSTRAINT FK_ISLEM_SATIR_STOK FOREIGN KEY (STOK_ID) REFERENCES STOK (ID);
+ALTER TABLE ISLEM ADD CONSTRAINT FK_ISLEM_CARI FOREIGN KEY (CARI_ID) REFERENCES CARI (ID) ON DELETE SET NULL;
+ALTER TABLE SERINO ADD CONSTRAINT FK_SERINO_STOK FOREIGN KEY (STOK_ID) REFERENCES STOK (ID);
+ALTER TABLE KESIF_STOK ADD CONSTRAINT FK_KESIF_STOK_KESIF FOREIGN KEY (KESIF_ID) REFERENCES KESIF (ID) ON DELETE CASCADE;
+ALTER TABLE KESIF_STOK ADD CONSTRAINT FK_KESIF_STOK_STOK FOREIGN KEY (STOK_ID) REFERENCES STOK (ID);
+ALTER TABLE BARKOD ADD CONSTRAINT FK_BARKOD_STOK FOREIGN KEY (STOK_ID) REFERENCES STOK (ID) ON DELETE CASCADE;
+ALTER TABLE BARKOD2 ADD CONSTRAINT FK_BARKOD2_STOK FOREIGN KEY (STOK_KART_ID) REFERENCES STOK (ID) ON DELETE CASCADE;
+
 /* ----------------------------------------------------------------- views */
 
 /*
@@ -544,15 +566,6 @@ AS
 BEGIN
   DELETE FROM SERINO WHERE STOK_CIKIS = OLD.ID;
   DELETE FROM SERINO WHERE STOK_GIRIS = OLD.ID;
-END^
-
-/* A deleted voucher takes its lines along (and through them their serial
-   rows), the on-hand sums read the lines without their header. */
-CREATE TRIGGER TR_ISLEM_AD FOR ISLEM
-ACTIVE AFTER DELETE POSITION 0
-AS
-BEGIN
-  DELETE FROM ISLEM_SATIR WHERE ISLEM_ID = OLD.ID;
 END^
 
 SET TERM ; ^

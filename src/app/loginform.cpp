@@ -164,4 +164,29 @@ void LoginForm::showNote(const QString& text)
     m_note->show();
 }
 
+void tellBrokenReferences(QWidget* parent, const QList<db::BrokenReference>& broken)
+{
+    if (broken.isEmpty())
+        return;
+    QStringList details;
+    for (const db::BrokenReference& ref : broken) {
+        details << QStringLiteral("%1 tablosunda %2 satırın %3 değeri %4 tablosunda yok:")
+                       .arg(ref.table)
+                       .arg(ref.count)
+                       .arg(ref.column, ref.target);
+        for (const auto& [id, value] : ref.rows)
+            details << QStringLiteral("    ID %1: %2 = %3").arg(id).arg(ref.column, value.toString());
+        if (ref.count > ref.rows.size())
+            details << QStringLiteral("    ... ve %1 satır daha").arg(ref.count - ref.rows.size());
+    }
+    ui::Dialogs::message(
+        parent, ui::MessageRequest{QStringLiteral("Uyarı"),
+                                   QStringLiteral("Bu firmanın veritabanında, var olmayan bir ürüne, fişe, keşfe, cari "
+                                                  "hesaba ya da depoya bağlı satırlar var. Program bu satırları "
+                                                  "silmedi ve değiştirmedi; onlar düzeltilene kadar veritabanı bu "
+                                                  "bağları koruyamaz. Satırların listesi \"Ayrıntılar\" altında: "
+                                                  "yöneticinize iletin."),
+                                   ui::MsgIcon::Warning, ui::MsgButtons::Ok, details.join(u'\n'), {}});
+}
+
 } // namespace kesif

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/scriptrunner.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -11,6 +13,12 @@ class QPushButton;
 namespace kesif {
 
 class TFrm_DataModule_Firma;
+
+// After a company was opened: the rows of its database that point at rows
+// that are not there, and so keep the database from guarding those
+// references, told in one box (the rows under "Ayrıntılar"). Nothing when
+// there are none.
+void tellBrokenReferences(QWidget* parent, const QList<db::BrokenReference>& broken);
 
 // The company, user and password boxes with "&Tamam" and "İ&ptal", shared by
 // the login window and the company switch window, with their keys:

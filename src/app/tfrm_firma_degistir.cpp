@@ -73,9 +73,10 @@ void TFrm_Firma_Degistir::bt_tamamClick()
         return;
     TFrm_DataModule* dm = m_context.dm;
     const QString dataYol = m_context.firma->Tbl_Firmalar->field(QStringLiteral("DATA_YOL")).asString();
+    QList<db::BrokenReference> broken;
     try {
         // Closing commits what is open and closes every dataset on the connection.
-        dm->connectCompany(m_settings, dataYol);
+        broken = dm->connectCompany(m_settings, dataYol);
     } catch (const db::DbError& e) {
         // The chosen database cannot be opened: back to the company we came from.
         QString text = e.userMessage();
@@ -97,6 +98,7 @@ void TFrm_Firma_Degistir::bt_tamamClick()
         }
         return;
     }
+    tellBrokenReferences(this, broken);
     // The new company's decimals.
     dm->Tbl_Tanimlar->open();
     dm->Para_Ondalik();

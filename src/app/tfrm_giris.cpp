@@ -89,16 +89,18 @@ void TFrm_Giris::FormShow()
 
 void TFrm_Giris::bt_tamamClick()
 {
+    QList<db::BrokenReference> broken;
     try {
         if (!m_form->checkLogin(*m_context.firma))
             return;
         // 7. The company database.
         const QString dataYol = m_context.firma->Tbl_Firmalar->field(QStringLiteral("DATA_YOL")).asString();
-        m_context.dm->connectCompany(m_settings, dataYol);
+        broken = m_context.dm->connectCompany(m_settings, dataYol);
     } catch (const db::DbError& e) {
         ui::showDbError(this, e);
         return;
     }
+    tellBrokenReferences(this, broken);
     // 8. The main window.
     m_mainWindow = m_createMainWindow();
     // 9. Remember the entries, or forget them.

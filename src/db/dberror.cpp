@@ -94,6 +94,14 @@ QString DbError::userMessage() const
         return QStringLiteral("Bu işlem, aynı kayıtları kullanan başka bir işlemle birbirini bekledi ve durduruldu. "
                               "Değişikliğiniz saklanmadı; işlemi yeniden deneyin.");
     case Category::Constraint:
+        // The foreign keys: what a row points at must exist, while it is pointed at.
+        if (m_gdsCodes.contains(isc_foreign_key_references_present))
+            return QStringLiteral("Bu kayıt silinemez: başka kayıtlar ona bağlı (bir fişin ya da keşfin satırları, "
+                                  "seri numaraları ya da başka bir kullanıcının henüz kaydetmediği bir fiş). "
+                                  "Değişikliğiniz saklanmadı.");
+        if (m_gdsCodes.contains(isc_foreign_key_target_doesnt_exist))
+            return QStringLiteral("Seçilen ürün, fiş, cari hesap ya da depo bu arada başka bir kullanıcı tarafından "
+                                  "silinmiş. Değişikliğiniz saklanmadı; seçimi yenileyip yeniden deneyin.");
         return QStringLiteral("Veritabanı bu değişikliği kabul etmedi: aynı değerde bir kayıt zaten var, gereken bir "
                               "değer eksik ya da bu kayda başka kayıtlar bağlı. Değerleri denetleyip yeniden deneyin.");
     case Category::Syntax:

@@ -133,6 +133,64 @@ QStringList createMissingIndexes(Database* db, const QString& schema)
     return made;
 }
 
+QList<BrokenReference> addMissingForeignKeys(Database* db, const QString& schema, int rowsListed)
+{
+    static const QRegularExpression foreignKey(
+        QStringLiteral("^\\s*alter\\s+table\\s+(\\w+)\\s+add\\s+constraint\\s+(\\w+)\\s+foreign\\s+key\\s*"
+                       "\\(\\s*(\\w+)\\s*\\)\\s*references\\s+(\\w+)\\s*\\(\\s*(\\w+)\\s*\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> existing;
+    {
+        Transaction tr(db);
+        Query q(db, &tr,
+                QStringLiteral("select trim(rdb$constraint_name) from rdb$relation_constraints "
+                               "where rdb$constraint_type = 'FOREIGN KEY'"));
+        q.open();
+        while (q.next())
+            existing.insert(q.value(0).toString().toUpper());
+        q.close();
+        tr.commit();
+    }
+    QList<BrokenReference> broken;
+    for (const QString& statement : ScriptRunner::split(schemaScript(schema))) {
+        const QRegularExpressionMatch m = foreignKey.match(statement);
+        if (!m.hasMatch() || existing.contains(m.captured(2).toUpper()))
+            continue;
+        // The names come from our own script, never from outside.
+        BrokenReference ref{m.captured(2).toUpper(), m.captured(1).toUpper(), m.captured(3).toUpper(),
+                            m.captured(4).toUpper(), {}, 0};
+        const QString orphans = QStringLiteral("from %1 c where c.%2 is not null and not exists "
+                                               "(select 1 from %3 p where p.%4 = c.%2)")
+                                    .arg(ref.table, ref.column, ref.target, m.captured(5).toUpper());
+        {
+            Transaction tr(db);
+            ref.count = Query::scalar(db, &tr, QStringLiteral("select count(*) ") + orphans).toLongLong();
+            if (ref.count > 0) {
+                Query q(db, &tr,
+                        QStringLiteral("select first %1 c.ID, c.%2 ").arg(rowsListed).arg(ref.column) + orphans
+                            + QStringLiteral(" order by c.ID"));
+                q.open();
+                while (q.next())
+                    ref.rows.append({q.value(0).toLongLong(), q.value(1)});
+                q.close();
+            }
+            tr.commit();
+        }
+        if (ref.count > 0) {
+            broken << ref;
+            continue;
+        }
+        try {
+            Transaction tr(db);
+            Query::exec(db, &tr, statement);
+            tr.commit();
+        } catch (const DbError&) {
+            // Another program holds a table; the next opening tries again.
+        }
+    }
+    return broken;
+}
+
 void createDatabaseFromSchema(const QString& path, const QString& schema, const QString& user,
                               const QString& password)
 {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace kesif::db {
 
@@ -31,5 +33,27 @@ QString schemaScript(const QString& schema);
 // made now (its table in use by another program) is left for the next time.
 // Returns the names of the indexes made.
 QStringList createMissingIndexes(Database* db, const QString& schema);
+
+// Rows that point at a row that is not there, found before a foreign key of
+// the schema script was added: the first of them (key and value) and how
+// many there are.
+struct BrokenReference
+{
+    QString constraint;
+    QString table;
+    QString column;
+    QString target;  // the table pointed at
+    QList<QPair<qint64, QVariant>> rows;
+    qint64 count = 0;
+};
+
+// The same for the foreign keys the script declares (ALTER TABLE ... ADD
+// CONSTRAINT ... FOREIGN KEY (column) REFERENCES table (key)): each one the
+// open database lacks is added in a transaction of its own, unless rows
+// would break it: those are returned (up to rowsListed of each) and left as
+// they are, and the key is tried again the next time. A key that cannot be
+// added now (its tables in use by another program) is left for the next
+// time too. Nothing is deleted or changed but the keys added.
+QList<BrokenReference> addMissingForeignKeys(Database* db, const QString& schema, int rowsListed = 20);
 
 } // namespace kesif::db

@@ -1,7 +1,5 @@
 #include "winsupport/tfrm_datamodule.h"
 
-#include "db/scriptrunner.h"
-
 #include "core/dbsettings.h"
 #include "db/dberror.h"
 #include "ui/lookupbox.h"
@@ -231,15 +229,15 @@ QList<db::DataSet*> TFrm_DataModule::sharedDataSets() const
     return findChildren<db::DataSet*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void TFrm_DataModule::connectCompany(const DbSettings& settings, const QString& dataYol)
+QList<db::BrokenReference> TFrm_DataModule::connectCompany(const DbSettings& settings, const QString& dataYol)
 {
     IBDatabase->close();
     IBDatabase->setName(settings.companyPath(dataYol));
     IBDatabase->setUser(settings.dbUser);
     IBDatabase->setPassword(settings.dbPassword);
     IBDatabase->open();
-    // A company made from an older template gets the indexes it lacks.
     db::createMissingIndexes(IBDatabase, QStringLiteral("company"));
+    return db::addMissingForeignKeys(IBDatabase, QStringLiteral("company"));
 }
 
 int TFrm_DataModule::tanimlarValue(const char* column) const

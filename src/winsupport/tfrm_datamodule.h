@@ -3,6 +3,7 @@
 #include "core/numberformat.h"
 #include "db/database.h"
 #include "db/dataset.h"
+#include "db/scriptrunner.h"
 #include "db/transaction.h"
 
 #include <QObject>
@@ -34,7 +35,9 @@ public:
 
     // The company database of a company: data folder + "/" + DATA_YOL + ".Fdb".
     // Closes the connection (committing what is open) and connects to it.
-    void connectCompany(const DbSettings& settings, const QString& dataYol);
+    // A company made from an older template gets the indexes and foreign
+    // keys it lacks; the rows that keep a foreign key out are returned.
+    QList<db::BrokenReference> connectCompany(const DbSettings& settings, const QString& dataYol);
 
     // Apply the company's numbers of decimals from the current row of
     // Tbl_Tanimlar (the caller opens it). A value out of range changes nothing;

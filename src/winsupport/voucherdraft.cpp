@@ -281,7 +281,8 @@ bool VoucherDraft::copyFrom(qint64 sourceId)
     sourceLines.close();
 
     command([&] {
-        // A new header on the source, every column but its key; left unstored.
+        // A new header on the source, every column but its key, stored
+        // before its lines (they point at it) and left in edit.
         db::DataSet* h = header();
         lines()->close();
         narrowTo(sourceId);
@@ -291,6 +292,8 @@ bool VoucherDraft::copyFrom(qint64 sourceId)
             if (h->hasField(column))
                 h->setValue(column, value);
         }
+        h->post();
+        h->edit();
         // The lines stored anew on the new header: no estimate key, no serial numbers.
         db::Query insert(m_dm.IBDatabase, transaction(),
                          QStringLiteral("insert into islem_satir (id, islem_id, stok_id, miktar, fiyat, tutar, "

@@ -88,7 +88,7 @@ public:
     // opened, and every dataset may change again.
     void finish();
     // A new voucher copied from the committed voucher sourceId: its header
-    // (every column but the key, not yet stored, in edit) and its committed
+    // (every column but the key, stored first and left in edit) and its committed
     // lines stored anew without their estimate or serial numbers. One
     // command. False, with nothing written, when the source is gone.
     bool copyFrom(qint64 sourceId);

@@ -243,6 +243,49 @@ private slots:
         QVERIFY(login->isVisible());
         QVERIFY(!QFileInfo::exists(LoginMemory::filePath(m_shell->programFolder())));
     }
+
+    // A company database from before the foreign keys, with a line of a stock
+    // since deleted: the login goes on, the box lists the line, nothing is
+    // deleted, and the key comes at the first login after the line is mended.
+    void rowsThatBreakAReferenceAreListed()
+    {
+        const QString path = m_shell->folder.companyPath(QStringLiteral("2024_09_07_05"));
+        auto exec = [&](const QString& sql) {
+            const std::unique_ptr<db::Database> company = TestDataFolder::attach(path);
+            db::Transaction tr(company.get());
+            db::Query::exec(company.get(), &tr, sql);
+            tr.commit();
+        };
+        exec(QStringLiteral("alter table islem_satir drop constraint FK_ISLEM_SATIR_STOK"));
+        exec(QStringLiteral("insert into islem (id) values (1)"));
+        exec(QStringLiteral("insert into islem_satir (id, islem_id, stok_id) values (5, 1, 99)"));
+        auto logIn = [&] {
+            auto login = loginWindow();
+            type(login.get(), QStringLiteral("MERKEZ"), QStringLiteral("ali"), QStringLiteral("gizli"));
+            QTest::mouseClick(login->form()->okButton(), Qt::LeftButton);
+            QVERIFY(m_created);
+        };
+        logIn();
+        QCOMPARE(m_shell->dialogs.count(), 1);
+        const ui::MessageRequest box = m_shell->dialogs.messages.first();
+        QCOMPARE(box.title, QStringLiteral("Uyarı"));
+        QVERIFY2(box.text.contains(QStringLiteral("Program bu satırları silmedi")), qPrintable(box.text));
+        QCOMPARE(box.details, QStringLiteral("ISLEM_SATIR tablosunda 1 satırın STOK_ID değeri STOK tablosunda yok:\n"
+                                             "    ID 5: STOK_ID = 99"));
+        QCOMPARE(m_shell->companyScalar(QStringLiteral("select count(*) from islem_satir")).toInt(), 1);
+
+        m_shell->companyExec(QStringLiteral("delete from islem_satir"));
+        m_shell->dm.IBDatabase->close();
+        m_mainWindow.reset();
+        m_created = nullptr;
+        m_shell->dialogs.clear();
+        logIn();
+        QCOMPARE(m_shell->dialogs.count(), 0);
+        QCOMPARE(m_shell->companyScalar(QStringLiteral("select count(*) from rdb$relation_constraints "
+                                                       "where rdb$constraint_name = 'FK_ISLEM_SATIR_STOK'"))
+                     .toInt(),
+                 1);
+    }
 };
 
 QTEST_MAIN(TestLogin)

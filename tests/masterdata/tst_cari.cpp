@@ -261,12 +261,13 @@ private slots:
         QCOMPARE(question.buttons, ui::MsgButtons::YesNo);
         QCOMPARE(committedCount(), 2);
 
-        // No check for vouchers: the account goes at once, committed; the voucher keeps its key.
+        // No check for vouchers: the account goes at once, committed; the
+        // voucher is left without an account, never with a key to none.
         m_shell->dialogs.answer(ui::MsgAnswer::Yes);
         window.bt_silClick();
         QCOMPARE(committedCount(), 1);
         QCOMPARE(listed(), QStringList{"D-02"});
-        QCOMPARE(committed(QStringLiteral("select cari_id from islem where id = 1")).toLongLong(), used);
+        QVERIFY(committed(QStringLiteral("select cari_id from islem where id = 1")).isNull());
     }
 
     void emptyList_data()

@@ -11,10 +11,13 @@
 #include "masterdata/tfrm_stok_liste.h"
 #include "reports/reportmodel.h"
 #include "reporttemplates.h"
+#include "peerprogram.h"
 #include "shellfixture.h"
 #include "ui/datagrid.h"
 #include "ui/datasetmodel.h"
+#include "ui/command.h"
 #include "ui/lookupbox.h"
+#include "winsupport/voucherdraft.h"
 #include "xls/xlsreader.h"
 
 #include <QAction>
@@ -291,10 +294,58 @@ private slots:
 
         m_shell->dialogs.answer(ui::MsgAnswer::Yes);
         window.bt_silClick();
-        // Committed at once; only the stock row goes, the list is read again.
+        // Committed at once, the stock's extra barcodes with it; the list is read again.
         QCOMPARE(count(QStringLiteral("select count(*) from stok")), 1);
-        QCOMPARE(count(QStringLiteral("select count(*) from barkod")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from barkod")), 0);
         QCOMPARE(column(window.Tbl_Stok_Liste(), "STOK_KODU"), QStringList{"HAREKETLI"});
+    }
+
+    // Another user, in a program of its own, has the stock on a voucher not
+    // yet saved: "Sil" is refused with a Turkish box and their save stores a
+    // line of a stock that is there. The other way round: while this user's
+    // voucher holds the stock, theirs cannot delete it; once they have
+    // deleted it, it cannot go on a line here.
+    void stockOnAnotherUsersUnsavedVoucherStays()
+    {
+        const qint64 id = addStock(QStringLiteral("SK-NEW"));
+        TFrm_Stok_Liste window(m_shell->context);
+        window.show();
+        focus(window, QStringLiteral("SK-NEW"));
+        PeerProgram other(m_shell->dm.IBDatabase->name());
+        QCOMPARE(other.run(QStringLiteral("insert into islem (id, giris_cikis) values (500, 1)")), QStringLiteral("ok"));
+        QCOMPARE(other.run(QStringLiteral("insert into islem_satir (id, islem_id, stok_id, giris_cikis, miktar) "
+                                          "values (500, 500, %1, 1, 3)").arg(id)),
+                 QStringLiteral("ok"));
+
+        m_shell->dialogs.answer(ui::MsgAnswer::Yes);
+        clickButton(&window, "bt_sil");
+        QCOMPARE(m_shell->dialogs.count(), 2);
+        QCOMPARE(m_shell->dialogs.messages.last().icon, ui::MsgIcon::Error);
+        QVERIFY2(m_shell->dialogs.lastText().startsWith(QStringLiteral("Bu kayıt silinemez: başka kayıtlar ona bağlı")),
+                 qPrintable(m_shell->dialogs.lastText()));
+        QCOMPARE(other.run(QStringLiteral("commit")), QStringLiteral("ok"));
+        QCOMPARE(count(QStringLiteral("select count(*) from islem_satir join stok on stok.id = islem_satir.stok_id")), 1);
+
+        // This user's voucher, not yet saved, holds a second stock.
+        const qint64 held = addStock(QStringLiteral("SK-HELD"));
+        VoucherDraft& draft = m_shell->dm.voucherDraft();
+        draft.startNew({{QStringLiteral("GIRIS_CIKIS"), 1}});
+        draft.addLine({held, 1, {}, {}, {}, {}});
+        QVERIFY(other.run(QStringLiteral("delete from stok where id = %1").arg(held))
+                    .startsWith(QStringLiteral("error Bu kayıt silinemez")));
+        QCOMPARE(other.run(QStringLiteral("rollback")), QStringLiteral("ok"));
+        // Deleted there and committed: it cannot go on a line here.
+        QCOMPARE(other.run(QStringLiteral("delete from islem where id = 500")), QStringLiteral("ok"));
+        QCOMPARE(other.run(QStringLiteral("delete from stok where id = %1").arg(id)), QStringLiteral("ok"));
+        QCOMPARE(other.run(QStringLiteral("commit")), QStringLiteral("ok"));
+        ui::runCommand(&window, [&] { draft.addLine({id, 1, {}, {}, {}, {}}); });
+        QVERIFY2(m_shell->dialogs.lastText().startsWith(QStringLiteral("Seçilen ürün, fiş, cari hesap ya da depo bu "
+                                                                        "arada başka bir kullanıcı tarafından silinmiş")),
+                 qPrintable(m_shell->dialogs.lastText()));
+        draft.save();
+        draft.finish();
+        QCOMPARE(m_shell->committed(QStringLiteral("select list(stok_id) from islem_satir")).toString(),
+                 QString::number(held));
     }
 
     // A command that fails (the stock is held by another user's open change)

@@ -135,6 +135,8 @@ class TestHareket : public QObject
         m_lines["v4 S-1"] = m_v->line(v4, s1, 1, 8, {{"DEPO_ID", 1}, {"SARF_ID", 1}});
         m_lines["v5 S-1"] = m_v->line(v5, s1, 1, 9);
         m_lines["v6 S-10"] = m_v->line(v6, s10, 2, 1, {{"DEPO_ID", 1}});
+        // From before the foreign keys: a line of a stock since deleted.
+        m_shell->companyExec(QStringLiteral("alter table islem_satir drop constraint FK_ISLEM_SATIR_STOK"));
         m_lines["v6 gone stock"] = m_v->line(v6, 999, 2, 1, {{"DEPO_ID", 1}});
         m_lines["no voucher"] = m_v->line(QVariant(), s1, 1, 2);
     }

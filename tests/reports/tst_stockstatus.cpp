@@ -232,6 +232,10 @@ class TestStockStatus : public QObject
     void fixture()
     {
         const QVariant none;
+        // A database from before the foreign keys: its vouchers name accounts
+        // never stored and a line outlives its voucher.
+        m_shell->companyExec(QStringLiteral("alter table islem drop constraint FK_ISLEM_CARI"));
+        m_shell->companyExec(QStringLiteral("alter table islem_satir drop constraint FK_ISLEM_SATIR_ISLEM"));
         m_shell->companyExec(QStringLiteral("insert into stok_grup (pr_id, pr_name) values (1, 'Bağlantı')"));
         m_shell->companyExec(QStringLiteral("insert into stok_grup (pr_id, pr_name) values (2, 'Diğer')"));
         m_shell->companyExec(QStringLiteral("insert into depo (id, depo_adi) values (1, 'Merkez')"));

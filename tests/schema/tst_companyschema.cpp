@@ -7,6 +7,7 @@
 
 #include "core/decimal.h"
 #include "db/database.h"
+#include "db/dberror.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -53,6 +54,8 @@ private slots:
     void newEntrySerialIsInStock();
     void deletes_data();
     void deletes();
+    void references_data();
+    void references();
 
     void estimateFigures();
     void estimateRowsFollowTheirFilter_data();
@@ -69,6 +72,7 @@ private:
     QVariant scalar(const QString& sql, const QHash<QString, QVariant>& params = {});
     // One column of a select, every row, as text.
     QStringList column(const QString& sql, const QString& name, const QHash<QString, QVariant>& params = {});
+    void addStocks();
     void addVoucher(int id, int direction, const QString& kesifId = QStringLiteral("null"));
     void addLine(int id, int voucher, int stock, const QString& qty, int direction,
                  const QString& kesifId = QStringLiteral("null"), const QString& sarfId = QStringLiteral("null"));
@@ -92,6 +96,13 @@ void TestCompanySchema::init()
     m_folder = std::make_unique<TestDataFolder>();
     m_db = TestDataFolder::attach(m_folder->addCompany());
     m_tr = std::make_unique<Transaction>(m_db.get());
+}
+
+// The stocks the fixtures' lines point at: 1 to 10.
+void TestCompanySchema::addStocks()
+{
+    exec(QStringLiteral("execute block as declare i int = 1; begin while (i <= 10) do begin "
+                        "insert into stok (id, stok_kodu) values (:i, 'S' || :i); i = i + 1; end end"));
 }
 
 void TestCompanySchema::cleanup()
@@ -156,6 +167,7 @@ void TestCompanySchema::issue(int entryRow, int exitRow)
 // issues SN2 as row 300.
 void TestCompanySchema::buildSerialFixture()
 {
+    addStocks();
     addVoucher(1, 1);
     addLine(10, 1, 5, QStringLiteral("2"), 1);
     addSerial(100, 5, QStringLiteral("SN1"), 1, 10, 1);
@@ -180,6 +192,7 @@ void TestCompanySchema::buildSerialFixture()
 //   stock 6: in 10, shipped 5 against an estimated 3.
 void TestCompanySchema::buildEstimateFixture()
 {
+    addStocks();
     exec(QStringLiteral("insert into kesif (id, proje) values (1, 'Okul')"));
     exec(QStringLiteral("insert into kesif (id, proje) values (2, 'Bos')"));
     exec(QStringLiteral("insert into kesif_stok (id, kesif_id, stok_id, sarf_id, miktar) values (12, 1, 5, 8, 6)"));
@@ -282,6 +295,8 @@ void TestCompanySchema::lineQuantities()
     QFETCH(QString, amount);
 
     const QString values = QStringLiteral("%1, %2, %3, 77, 77, 77").arg(qty, price, direction);
+    addStocks();
+    addVoucher(1, 1);
     exec(QStringLiteral("insert into islem_satir (id, islem_id, stok_id, miktar, fiyat, giris_cikis, giris, cikis, tutar)"
                         " values (1, 1, 1, %1)").arg(values));
     exec(QStringLiteral("insert into islem_satir (id, islem_id, stok_id, miktar, fiyat, giris_cikis)"
@@ -302,6 +317,7 @@ void TestCompanySchema::lineQuantities()
 
 void TestCompanySchema::newEntrySerialIsInStock()
 {
+    addStocks();
     exec(QStringLiteral("insert into serino (id, stok_id, serino, giris_cikis, stok_giris, fis_id, cikis, cikis_id)"
                         " values (1, 5, 'A1', 1, 10, 1, 1, 99)"));
     QCOMPARE(column(QStringLiteral("select id from serino where stok_id=:stok_id and giris_cikis=1 and cikis=0"
@@ -353,6 +369,74 @@ void TestCompanySchema::deletes()
     QCOMPARE(column(QStringLiteral("select id from serino where giris_cikis = 1 and cikis_id is null order by id"),
                     QStringLiteral("ID")),
              inStock);
+}
+
+// What the foreign keys keep: a row never points at one that is gone. Stock 5
+// is on voucher lines and serial rows, stock 7 only has an extra barcode and
+// a label row, account 1 is on voucher 1, estimate 1 has a line of stock 6.
+void TestCompanySchema::references_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("refusal");  // empty: the statement is taken
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("after");
+
+    const QString present = QStringLiteral("references are present");
+    const QString missing = QStringLiteral("target does not exist");
+    QTest::newRow("stock on lines") << "delete from stok where id = 5" << present
+                                    << "select count(*) from stok where id = 5" << "1";
+    QTest::newRow("stock on an estimate") << "delete from stok where id = 6" << present
+                                          << "select count(*) from kesif_stok" << "1";
+    QTest::newRow("stock takes its barcodes and labels")
+        << "delete from stok where id = 7" << QString()
+        << "select (select count(*) from barkod) || '/' || (select count(*) from barkod2) from rdb$database" << "0/0";
+    QTest::newRow("line of a stock that is not there")
+        << "insert into islem_satir (id, islem_id, stok_id) values (90, 1, 99)" << missing
+        << "select count(*) from islem_satir where id = 90" << "0";
+    QTest::newRow("line of a voucher that is not there")
+        << "insert into islem_satir (id, islem_id, stok_id) values (90, 99, 5)" << missing
+        << "select count(*) from islem_satir where id = 90" << "0";
+    QTest::newRow("serial row of a stock that is not there")
+        << "insert into serino (id, stok_id, serino) values (90, 99, 'X')" << missing
+        << "select count(*) from serino where id = 90" << "0";
+    QTest::newRow("account leaves its vouchers without one") << "delete from cari where id = 1" << QString()
+                                                             << "select coalesce(cari_id, 0) from islem where id = 1"
+                                                             << "0";
+    QTest::newRow("estimate takes its lines") << "delete from kesif where id = 1" << QString()
+                                              << "select count(*) from kesif_stok" << "0";
+    QTest::newRow("voucher takes its lines and their serial rows")
+        << "delete from islem where id = 1" << QString()
+        << "select (select count(*) from islem_satir where islem_id = 1) || '/' || (select count(*) from serino "
+           "where id = 100) from rdb$database"
+        << "0/0";
+}
+
+void TestCompanySchema::references()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, refusal);
+    QFETCH(QString, check);
+    QFETCH(QString, after);
+
+    buildSerialFixture();
+    exec(QStringLiteral("insert into cari (id, unvani) values (1, 'Alıcı')"));
+    exec(QStringLiteral("update islem set cari_id = 1 where id = 1"));
+    exec(QStringLiteral("insert into barkod (id, stok_id, barkod) values (1, 7, '123')"));
+    exec(QStringLiteral("insert into barkod2 (id, stok_kart_id, basim_adedi) values (1, 7, 1)"));
+    exec(QStringLiteral("insert into kesif (id, proje) values (1, 'Okul')"));
+    exec(QStringLiteral("insert into kesif_stok (id, kesif_id, stok_id, miktar) values (1, 1, 6, 2)"));
+
+    QString error;
+    try {
+        exec(sql);
+    } catch (const kesif::db::DbError& e) {
+        error = e.message();
+    }
+    if (refusal.isEmpty())
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    else
+        QVERIFY2(error.contains(refusal, Qt::CaseInsensitive), qPrintable(error));
+    QCOMPARE(scalar(check).toString(), after);
 }
 
 void TestCompanySchema::estimateFigures()
@@ -457,6 +541,14 @@ void TestCompanySchema::serialView()
     QFETCH(int, id);
     QFETCH(QStringList, expected);
 
+    // A database from before the foreign keys, holding a serial row of a stock since deleted.
+    m_tr->commit();
+    {
+        Transaction ddl(m_db.get());
+        Query::exec(m_db.get(), &ddl, QStringLiteral("alter table serino drop constraint FK_SERINO_STOK"));
+        ddl.commit();
+    }
+    m_tr = std::make_unique<Transaction>(m_db.get());
     // Turkish texts go in as parameters, each statement with its own.
     exec(QStringLiteral("insert into stok_grup (pr_id, pr_parent, pr_name) values (1, -1, :grup)"),
          {{QStringLiteral("grup"), QStringLiteral("Kablolar")}});
