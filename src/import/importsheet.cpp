@@ -64,9 +64,10 @@ QString chooseImportFile(QWidget* parent, int rowNumber)
 ImportSheet ImportSheet::read(const QString& path)
 {
     QString error;
-    std::optional<xls::XlsSheet> sheet = xls::SpreadsheetFile::readFirstSheet(path, &error);
+    QString details;
+    std::optional<xls::XlsSheet> sheet = xls::SpreadsheetFile::readFirstSheet(path, &error, &details);
     if (!sheet)
-        throw ImportError(error);
+        throw ImportError(error + QStringLiteral("\nHiçbir kayıt aktarılmadı."), details);
     return ImportSheet(std::move(*sheet));
 }
 

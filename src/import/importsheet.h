@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/decimal.h"
+#include "ui/command.h"
 #include "xls/xlsreader.h"
 
 #include <QString>
@@ -17,11 +18,12 @@ namespace db {
 struct FieldInfo;
 }
 
-// What ends an import with its own message (shown in the general error box).
-class ImportError : public std::runtime_error
+// What ends an import with its own message (shown in the general error box,
+// the details under "Ayrıntılar").
+class ImportError : public ui::CommandError
 {
 public:
-    explicit ImportError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit ImportError(const QString& message, const QString& details = {}) : ui::CommandError(message, details) {}
 };
 
 // The first sheet of a spreadsheet as the imports read it: each cell by row
@@ -32,7 +34,8 @@ class ImportSheet
 {
 public:
     // Reads the file (in the reader process); throws ImportError with
-    // "Dosya okunamadı: ..." when it cannot be read.
+    // "Dosya okunamadı: ..." when it cannot be read or is damaged (what the
+    // reader found under the details).
     static ImportSheet read(const QString& path);
     explicit ImportSheet(xls::XlsSheet sheet) : m_sheet(std::move(sheet)) {}
 

@@ -63,6 +63,9 @@ bool runCommand(QWidget* window, const std::function<void()>& handler)
         }
         failure = error.userMessage();
         details = error.details();
+    } catch (const CommandError& error) {
+        failure = error.text();
+        details = error.details();
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     } catch (...) {

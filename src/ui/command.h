@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <stdexcept>
 
 class QAbstractButton;
 class QAction;
@@ -30,9 +31,27 @@ void showDbError(QWidget* parent, const db::DbError& error);
 using ConnectionLostHandler = std::function<void(QWidget* window, const db::DbError& error)>;
 void setConnectionLostHandler(ConnectionLostHandler handler);
 
+// An error a command raises with its own Turkish text and, for "Ayrıntılar",
+// what lies behind it (a library's code, a file's fault).
+class CommandError : public std::runtime_error
+{
+public:
+    CommandError(const QString& text, const QString& details = {})
+        : std::runtime_error(text.toStdString()), m_text(text), m_details(details)
+    {
+    }
+    const QString& text() const { return m_text; }
+    const QString& details() const { return m_details; }
+
+private:
+    QString m_text;
+    QString m_details;
+};
+
 // One command of a window: runs handler and, when it throws, ends the command
 // there and shows the general error box over window: a database error in
-// Turkish with the engine's text under "Ayrıntılar", any other with its own text;
+// Turkish with the engine's text under "Ayrıntılar", a CommandError with its
+// details there, any other with its own text;
 // a lost connection goes to the connection-lost handler; a statement the user
 // cancelled (the busy window's "İptal") ends the command without a box.
 // The window stays open and usable. No exception ever leaves this function, so

@@ -45,7 +45,7 @@ void SpreadsheetFile::setReaderProgram(const QString& path)
     readerOverride() = path;
 }
 
-std::optional<XlsSheet> SpreadsheetFile::readFirstSheet(const QString& path, QString* error)
+std::optional<XlsSheet> SpreadsheetFile::readFirstSheet(const QString& path, QString* error, QString* details)
 {
     if (!QFileInfo(path).isFile())
         return unreadable(error, path, QStringLiteral("Dosya bulunamadı."));
@@ -72,8 +72,13 @@ std::optional<XlsSheet> SpreadsheetFile::readFirstSheet(const QString& path, QSt
     const QString message = QString::fromUtf8(reader.readAllStandardError()).trimmed();
     if (reader.exitStatus() != QProcess::NormalExit)
         return unreadable(error, path, QStringLiteral("Dosya bozuk ya da desteklenmeyen biçimde."));
-    if (reader.exitCode() != 0)
-        return unreadable(error, path, message.isEmpty() ? QStringLiteral("Dosya bozuk.") : message);
+    if (reader.exitCode() != 0) {
+        // The reader's first line is its reason, the lines after it the details.
+        const qsizetype end = message.indexOf(u'\n');
+        if (details && end >= 0)
+            *details = message.mid(end + 1).trimmed();
+        return unreadable(error, path, message.isEmpty() ? QStringLiteral("Dosya bozuk.") : message.left(end));
+    }
     auto sheet = deserializeSheet(output);
     if (!sheet)
         return unreadable(error, path, QStringLiteral("Okuyucunun verdiği veri bozuk."));

@@ -18,7 +18,11 @@ class SpreadsheetFile
 public:
     static constexpr int TimeoutMs = 120'000;
 
-    static std::optional<XlsSheet> readFirstSheet(const QString& path, QString* error = nullptr);
+    // *error: "Dosya okunamadı: <path>" and the reason on the next line;
+    // *details: what the reader found behind it (a library's code, the fault
+    // in the file), when it said.
+    static std::optional<XlsSheet> readFirstSheet(const QString& path, QString* error = nullptr,
+                                                  QString* details = nullptr);
 
     // The reader program; by default the one beside the running program (or
     // in ../bin for binaries built elsewhere in the build tree).

@@ -1,5 +1,7 @@
 #include "xls/xlsreader.h"
 
+#include "xls/biffwalk.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -11,32 +13,59 @@ namespace kesif::xls {
 
 namespace {
 
+// What the library's code means, in Turkish; the code itself follows on a
+// line of its own, for "Ayrıntılar".
 QString freexlMessage(int code)
 {
+    QString text;
     switch (code) {
     case FREEXL_FILE_NOT_FOUND:
-        return QStringLiteral("dosya bulunamadı ya da okunamıyor");
+        text = QStringLiteral("dosya bulunamadı ya da okunamıyor");
+        break;
     case FREEXL_INSUFFICIENT_MEMORY:
-        return QStringLiteral("bellek yetmedi");
+        text = QStringLiteral("bellek yetmedi");
+        break;
     case FREEXL_INVALID_CFBF_HEADER:
     case FREEXL_CFBF_INVALID_SIGNATURE:
-        return QStringLiteral("bir Excel 97-2003 çalışma kitabı değil");
+        text = QStringLiteral("bir Excel 97-2003 çalışma kitabı değil");
+        break;
     case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-        return QStringLiteral("dosyada çalışma kitabı yok");
+        text = QStringLiteral("dosyada çalışma kitabı yok");
+        break;
     case FREEXL_BIFF_ILLEGAL_SHEET_INDEX:
-        return QStringLiteral("böyle bir çalışma sayfası yok");
-    case FREEXL_CRAFTED_FILE:
-        return QStringLiteral("dosya bozuk");
+        text = QStringLiteral("böyle bir çalışma sayfası yok");
+        break;
     default:
-        return QStringLiteral("çalışma kitabı okunamadı (FreeXL hata kodu %1)").arg(code);
+        text = QStringLiteral("dosya bozuk");
+        break;
     }
+    return text + QStringLiteral("\nFreeXL hata kodu %1").arg(code);
+}
+
+bool fail(QString* error, const QString& path, const QString& message)
+{
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(path, message);
+    return false;
 }
 
 bool fail(QString* error, const QString& path, int code)
 {
-    if (error)
-        *error = QStringLiteral("%1: %2").arg(path, freexlMessage(code));
-    return false;
+    return fail(error, path, freexlMessage(code));
+}
+
+// A sheet the library read, held against the file's own records: a break in
+// them means the library may have read part of the sheet, and the file is
+// damaged.
+bool holdsAgainstTheFile(const QString& path, int index, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, path, QStringLiteral("dosya okunamıyor\n") + file.errorString());
+    const std::optional<QString> problem = walkWorksheet(file.readAll(), index);
+    if (problem && !problem->isEmpty())
+        return fail(error, path, QStringLiteral("dosya bozuk\n") + *problem);
+    return true;
 }
 
 XlsCell toCell(const FreeXL_CellValue& v)
@@ -161,6 +190,8 @@ std::optional<XlsSheet> XlsReader::sheet(int index, QString* error) const
             sheet.cells.append(toCell(value));
         }
     }
+    if (!holdsAgainstTheFile(m_path, index, error))
+        return std::nullopt;
     return sheet;
 }
 

@@ -1,11 +1,13 @@
 #include "xls/sheetreaders.h"
 #include "xls/spreadsheetfile.h"
 #include "xls/xlstablewriter.h"
+#include "xls/xlswriter.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include "../support/sheetfixtures.h"
@@ -130,6 +132,77 @@ private slots:
     // Damaged files end in the Turkish message and nothing else: the .xls
     // files that bring FreeXL down, a truncated zip, broken XML, a sheet whose
     // used range is absurd, a part that unpacks past the bound.
+    // A damaged workbook is refused as damaged, what was wrong under the
+    // details: the library's code, or, where the library would have read the
+    // sheet in part, the break in the file's records. The intact one reads
+    // whole.
+    void damagedWorkbooks_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("intact") << "" << "";
+        // What the library itself refuses.
+        QTest::newRow("used range cut short") << "dimension" << "FreeXL hata kodu ";
+        QTest::newRow("sheet not where the workbook says") << "boundsheet" << "FreeXL hata kodu ";
+        QTest::newRow("text of a string that is not there") << "sst" << "FreeXL hata kodu ";
+        // What it would have read in part.
+        QTest::newRow("sheet without its end") << "eof" << "sayfanın sonu";
+        QTest::newRow("record running past the stream") << "length" << "akışın dışına";
+    }
+
+    void damagedWorkbooks()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, details);
+        XlsWriter writer;
+        const int sheet = writer.addSheet(QStringLiteral("Stok"));
+        for (int row = 0; row < 20; ++row) {
+            writer.setText(sheet, row, 0, QStringLiteral("K-%1").arg(row));
+            writer.setNumber(sheet, row, 1, row * 2.5);
+        }
+        const QString file = path(QStringLiteral("d.xls"));
+        QVERIFY(writer.save(file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        // The workbook stream lies in the file as one piece; its records in order.
+        const QByteArray stream = writer.workbookStream();
+        const qsizetype base = bytes.indexOf(stream.left(512));
+        QVERIFY(base > 0);
+        auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(stream.constData() + at); };
+        QHash<quint16, QList<qsizetype>> records;
+        for (qsizetype at = 0; at + 4 <= stream.size() && u16(at) != 0; at += 4 + u16(at + 2))
+            records[u16(at)] << at;
+        auto put16 = [&](qsizetype at, quint16 v) { qToLittleEndian(v, bytes.data() + base + at); };
+        if (damage == QLatin1String("dimension"))
+            put16(records[0x0200].first() + 4 + 4, 5);  // the rows end at 5
+        else if (damage == QLatin1String("boundsheet"))
+            put16(records[0x0085].first() + 4, quint16(u16(records[0x0085].first() + 4) + 2));
+        else if (damage == QLatin1String("eof"))
+            put16(records[0x000A].last(), 0x0001);
+        else if (damage == QLatin1String("sst"))
+            put16(records[0x00FD].last() + 4 + 6, 0x7FFF);
+        else if (damage == QLatin1String("length"))
+            put16(records[0x0203].last() + 2, 0x1F00);
+        f.seek(0);
+        f.write(bytes);
+        f.close();
+
+        QString error;
+        QString found;
+        const std::optional<XlsSheet> read = SpreadsheetFile::readFirstSheet(file, &error, &found);
+        if (damage.isEmpty()) {
+            QVERIFY2(read, qPrintable(error));
+            QCOMPARE(read->rowCount, 20);
+            QCOMPARE(read->cell(19, 1).value.toDouble(), 47.5);
+            return;
+        }
+        QVERIFY(!read);
+        QVERIFY2(error.startsWith(QStringLiteral("Dosya okunamadı: ")) && error.endsWith(QStringLiteral("dosya bozuk")),
+                 qPrintable(error));
+        QVERIFY2(found.contains(details), qPrintable(found));
+    }
+
     void damagedFiles_data()
     {
         QTest::addColumn<QString>("file");
