@@ -137,6 +137,16 @@ void CardImportWindow::bt_aktarClick()
 
     ImportBusyCursor busy;
     const ImportSheet sheet = ImportSheet::read(path);
+    // Rows past the file's last one would make blank cards.
+    if (last > sheet.rowCount()) {
+        busy.pause();
+        ui::Dialogs::warning(this, QStringLiteral("Dosyada %1 satır var; bitiş satır numarası %2 olamaz. Bitiş satır "
+                                                  "numarasını en çok %1 yazıp yeniden deneyin. Hiçbir kayıt "
+                                                  "aktarılmadı.")
+                                       .arg(sheet.rowCount())
+                                       .arg(last));
+        return;
+    }
     const int written = importRows(sheet, first, last, busy);
     if (written < 0)
         return;  // stopped by the user: nothing was kept

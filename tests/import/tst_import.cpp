@@ -104,31 +104,41 @@ private slots:
     void cleanup() { m_shell.reset(); }
 
     // Rows first..last become cards in the focused group, committed; a range
-    // ending before it starts imports nothing but still says it is done.
+    // ending before it starts imports nothing but still says it is done; a
+    // range past the file's last row imports nothing and says how many rows
+    // the file has (never blank cards).
     void stockRange_data()
     {
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("last");
         QTest::addColumn<int>("cards");
-        QTest::newRow("rows 2-11") << 2 << 11 << 10;
-        QTest::newRow("rows 5-4") << 5 << 4 << 0;
-        QTest::newRow("past the sheet") << 13 << 14 << 2;  // empty rows make empty cards
+        QTest::addColumn<QString>("message");
+        const QString done = QStringLiteral("Aktarım İşlemi Tamamlandı.");
+        QTest::newRow("rows 2-11") << 2 << 11 << 10 << done;
+        QTest::newRow("rows 5-4") << 5 << 4 << 0 << done;
+        QTest::newRow("the last row") << 13 << 13 << 1 << done;
+        QTest::newRow("past the sheet") << 13 << 14 << 0
+                                        << QStringLiteral("Dosyada 13 satır var; bitiş satır numarası 14 olamaz. Bitiş "
+                                                          "satır numarasını en çok 13 yazıp yeniden deneyin. Hiçbir "
+                                                          "kayıt aktarılmadı.");
     }
     void stockRange()
     {
         QFETCH(int, first);
         QFETCH(int, last);
         QFETCH(int, cards);
+        QFETCH(QString, message);
         TFrm_Stok_Excel window(m_shell->context);
         window.show();
         focusGroup(window, 7);
         runCardImport(window, {{QStringLiteral("STOK_KODU"), 1}, {QStringLiteral("STOK_ADI"), 2},
                                {QStringLiteral("SATIS_FIYAT"), 3}, {QStringLiteral("KDV"), 4}},
                       first, last, file(QStringLiteral("stoklar.xls")));
-        QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Aktarım İşlemi Tamamlandı."));
+        QCOMPARE(m_shell->dialogs.lastText(), message);
         QCOMPARE(committed(QStringLiteral("select count(*) from stok")).toInt(), cards);
         QCOMPARE(committed(QStringLiteral("select count(*) from stok where stok_grup_id = 7")).toInt(), cards);
-        QVERIFY(!window.isVisible());
+        // A refused range leaves the window open for another try.
+        QCOMPARE(window.isVisible(), cards == 0 && first <= last);
         if (first == 2) {
             QCOMPARE(committed(QStringLiteral("select min(stok_kodu) || '/' || max(stok_kodu) from stok where stok_kodu <> 'K-10'"))
                          .toString(),
