@@ -3,6 +3,8 @@
 #include <QList>
 #include <QtEndian>
 
+#include <utility>
+
 namespace kesif::xls {
 
 namespace {
@@ -84,9 +86,7 @@ public:
     // there is none.
     QByteArray workbook(bool* biff8Name)
     {
-        const QByteArray directory = chain(m_fat, m_file.u32(0x30), m_sectorSize, [this](quint32 s) {
-            return sectorInFile(s) ? m_file.data.mid(offsetOf(s), m_sectorSize) : QByteArray();
-        });
+        const QByteArray directory = chain(m_fat, m_file.u32(0x30), m_sectorSize, [this](quint32 s) { return regularSector(s); });
         QByteArray miniStream;
         bool rootRead = false;
         for (qint64 at = 0; at + 128 <= directory.size(); at += 128) {
@@ -97,9 +97,7 @@ public:
             const quint32 size = entry.u32(at + 0x78);
             if (type == 5 && !rootRead) {
                 rootRead = true;
-                miniStream = chain(m_fat, start, m_sectorSize, [this](quint32 s) {
-                    return sectorInFile(s) ? m_file.data.mid(offsetOf(s), m_sectorSize) : QByteArray();
-                });
+                miniStream = chain(m_fat, start, m_sectorSize, [this](quint32 s) { return regularSector(s); });
                 miniStream.truncate(size);
                 continue;
             }
@@ -120,9 +118,7 @@ public:
                     return miniStream.mid(from, m_miniSectorSize);
                 });
             } else {
-                stream = chain(m_fat, start, m_sectorSize, [this](quint32 s) {
-                    return sectorInFile(s) ? m_file.data.mid(offsetOf(s), m_sectorSize) : QByteArray();
-                });
+                stream = chain(m_fat, start, m_sectorSize, [this](quint32 s) { return regularSector(s); });
             }
             if (stream.size() < qint64(size))
                 throw Failure{QStringLiteral("çalışma kitabı akışı kısa")};
@@ -135,6 +131,11 @@ public:
 private:
     bool sectorInFile(quint32 sector) const { return qint64(sector) < m_sectorCount; }
     qint64 offsetOf(quint32 sector) const { return (qint64(sector) + 1) * m_sectorSize; }
+    // A sector's bytes; empty when it lies outside the file.
+    QByteArray regularSector(quint32 sector) const
+    {
+        return sectorInFile(sector) ? m_file.data.mid(offsetOf(sector), m_sectorSize) : QByteArray();
+    }
 
     template<typename Read>
     QByteArray chain(const QList<quint32>& table, quint32 start, int unit, Read read) const
@@ -158,9 +159,7 @@ private:
         if (m_miniFatRead)
             return;
         m_miniFatRead = true;
-        const QByteArray table = chain(m_fat, m_file.u32(0x3C), m_sectorSize, [this](quint32 s) {
-            return sectorInFile(s) ? m_file.data.mid(offsetOf(s), m_sectorSize) : QByteArray();
-        });
+        const QByteArray table = chain(m_fat, m_file.u32(0x3C), m_sectorSize, [this](quint32 s) { return regularSector(s); });
         const Bytes bytes{table};
         for (qint64 at = 0; at + 4 <= table.size(); at += 4)
             m_miniFat << bytes.u32(at);
@@ -196,13 +195,17 @@ std::optional<QString> walk(const QByteArray& file, int sheetIndex)
     // The workbook globals, up to their EOF: where each sheet starts.
     QList<QPair<quint32, quint8>> sheets;
     qint64 at = 0;
-    for (;;) {
+    // The record at `at`: its type and length, which must stay inside the stream.
+    auto record = [&wb](qint64 at, const char* ended) {
         if (!wb.has(at, 4))
-            throw Failure{QStringLiteral("çalışma kitabının genel bölümü yarıda kesilmiş")};
-        const quint16 type = wb.u16(at);
+            throw Failure{QString::fromUtf8(ended)};
         const quint16 length = wb.u16(at + 2);
         if (length > kMaxRecord || !wb.has(at + 4, length))
             throw Failure{QStringLiteral("kayıt akışın dışına taşıyor (konum %1)").arg(at)};
+        return std::pair{wb.u16(at), length};
+    };
+    for (;;) {
+        const auto [type, length] = record(at, "çalışma kitabının genel bölümü yarıda kesilmiş");
         if (type == kBoundSheet && length >= 6)
             sheets.append({wb.u32(at + 4), quint8(stream.at(at + 9))});
         at += 4 + length;
@@ -221,12 +224,7 @@ std::optional<QString> walk(const QByteArray& file, int sheetIndex)
         throw Failure{QStringLiteral("sayfanın başlangıcı bildirilen yerde değil")};
     int depth = 0;
     for (;;) {
-        if (!wb.has(at, 4))
-            throw Failure{QStringLiteral("sayfanın sonu bulunamadı")};
-        const quint16 type = wb.u16(at);
-        const quint16 length = wb.u16(at + 2);
-        if (length > kMaxRecord || !wb.has(at + 4, length))
-            throw Failure{QStringLiteral("kayıt akışın dışına taşıyor (konum %1)").arg(at)};
+        const auto [type, length] = record(at, "sayfanın sonu bulunamadı");
         // Charts inside the sheet have a BOF and EOF of their own.
         if (type == kBof)
             ++depth;
