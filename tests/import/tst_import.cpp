@@ -231,6 +231,7 @@ private slots:
         QTest::newRow("xlsx") << "xlsx";
         QTest::newRow("csv") << "csv";
         QTest::newRow("damaged") << "damaged";
+        QTest::newRow("damaged workbook") << "broken";
     }
     void fileKinds()
     {
@@ -243,16 +244,34 @@ private slots:
             QVERIFY(writeSimpleXlsx(path, rows));
         else if (kind == QLatin1String("csv"))
             QVERIFY(writeCsv(path, rows));
-        else
+        else if (kind == QLatin1String("damaged"))
             path = QStringLiteral(KESIF_TEST_SOURCE_DIR "/xls/data/crashers/segv-1.xls");
+        else {
+            // A workbook whose sheet has lost its end record: the library
+            // would read it as if nothing were wrong.
+            path = file(QStringLiteral("broken.xls"));
+            QVERIFY(writeXls(path, rows));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            const qsizetype end = bytes.lastIndexOf(QByteArray("\x0a\x00\x00\x00", 4));
+            QVERIFY(end > 0);
+            bytes[end] = 0x01;
+            f.seek(0);
+            f.write(bytes);
+        }
         TFrm_Stok_Excel window(m_shell->context);
         window.show();
         runCardImport(window, {{QStringLiteral("STOK_KODU"), 1}, {QStringLiteral("STOK_ADI"), 2},
                                {QStringLiteral("SATIS_FIYAT"), 3}},
                       2, 4, path);
-        if (kind == QLatin1String("damaged")) {
+        if (kind == QLatin1String("damaged") || kind == QLatin1String("broken")) {
             QVERIFY2(m_shell->dialogs.lastText().startsWith(QStringLiteral("Dosya okunamadı: ")),
                      qPrintable(m_shell->dialogs.lastText()));
+            QVERIFY2(m_shell->dialogs.lastText().endsWith(QStringLiteral("Hiçbir kayıt aktarılmadı.")),
+                     qPrintable(m_shell->dialogs.lastText()));
+            if (kind == QLatin1String("broken"))
+                QCOMPARE(m_shell->dialogs.lastDetails(), QStringLiteral("sayfanın sonu bulunamadı"));
             QCOMPARE(committed(QStringLiteral("select count(*) from stok")).toInt(), 0);
             return;
         }
