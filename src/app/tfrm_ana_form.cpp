@@ -120,16 +120,19 @@ TFrm_Ana_Form::TFrm_Ana_Form(AppContext& context, QWidget* parent)
     m_pages->addTab(buildNeedsPage(), QStringLiteral("İhtiyaç Olan Stoklar"));
     setCentralWidget(m_pages);
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
-        // The needed stocks are kept between visits: read the first time the
-        // page shows, and again when what they count has changed since.
-        if (index == 1 && needsOutOfDate())
+        // Each showing starts on the maximum tab. The list is kept between
+        // visits on that tab: read the first time the page shows, and again
+        // when what it counts has changed since.
+        if (index == 1 && (needsOutOfDate() || m_needTab != NeedTab::Maksimum))
             ui::runCommand(this, [this] { showNeedsPage(); });
     });
     // What the needed stocks count changes with a saved voucher, a stored
-    // stock card, a renamed warehouse or group, and another company.
+    // stock card, a renamed warehouse or group, a voucher or line deleted
+    // from a list, and another company.
     TFrm_DataModule* dm = m_context.dm;
     for (db::Transaction* tr : {dm->Tr_Edit, dm->Tr_Edit1, dm->Tr_Tanim})
         connect(tr, &db::Transaction::committed, this, [this] { m_needsChanged = true; });
+    connect(dm, &TFrm_DataModule::stockFiguresChanged, this, [this] { m_needsChanged = true; });
     connect(dm->IBDatabase, &db::Database::opened, this, [this] { m_needsChanged = true; });
 
     // The status bar: product, spacer, company, user, two empty panels.

@@ -101,6 +101,7 @@ void deleteFocusedRow(AppContext& context, ListPanel* list, const QString& delet
     TFrm_DataModule* dm = context.dm;
     db::Query::exec(dm->IBDatabase, dm->Tr_List, deleteSql, {{kId, list->focusedId()}});
     dm->Tr_List->commitRetaining();
+    emit dm->stockFiguresChanged();
     list->reread();
 }
 

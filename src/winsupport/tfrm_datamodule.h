@@ -90,6 +90,12 @@ public:
     VoucherDraft& voucherDraft() const { return *m_voucherDraft; }
     VoucherDraft& estimateDraft() const { return *m_estimateDraft; }
 
+signals:
+    // Stock figures changed by a commit outside the edit transactions (a
+    // voucher or voucher line deleted from a list): what counts them reads
+    // them again.
+    void stockFiguresChanged();
+
 private:
     std::unique_ptr<VoucherDraft> m_voucherDraft;
     std::unique_ptr<VoucherDraft> m_estimateDraft;

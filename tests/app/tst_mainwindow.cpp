@@ -193,11 +193,12 @@ private slots:
         QVERIFY(!grid->isColumnVisible(grid->columnIndex(QStringLiteral("MAKSIMUM"))));
         QVERIFY(grid->isColumnVisible(grid->columnIndex(QStringLiteral("MINIMUM"))));
 
-        // Leaving the page keeps the list, on the tab chosen.
+        // Leaving the page keeps the list; showing it again starts on the maximum tab.
         window.pages()->setCurrentIndex(0);
         QVERIFY(window.Tbl_StokListe()->isOpen());
         window.pages()->setCurrentIndex(1);
-        QVERIFY(!grid->isColumnVisible(grid->columnIndex(QStringLiteral("MAKSIMUM"))));
+        QVERIFY(grid->isColumnVisible(grid->columnIndex(QStringLiteral("MAKSIMUM"))));
+        QVERIFY(!grid->isColumnVisible(grid->columnIndex(QStringLiteral("MINIMUM"))));
     }
 
     void neededStocksAreReadAgainWhenAVoucherIsSaved()
@@ -267,6 +268,27 @@ private slots:
         window.selectNeedTab(TFrm_Ana_Form::NeedTab::Minimum);
         QCOMPARE(reads, 4);
         QCOMPARE(m_shell->dialogs.count(), 0);
+
+        // Showing the page again starts on the maximum tab.
+        window.pages()->setCurrentIndex(0);
+        window.pages()->setCurrentIndex(1);
+        QCOMPARE(reads, 5);
+        QVERIFY(window.needsGrid()->isColumnVisible(window.needsGrid()->columnIndex(QStringLiteral("MAKSIMUM"))));
+
+        // A voucher deleted from the voucher list: read when the page shows again.
+        window.pages()->setCurrentIndex(0);
+        m_shell->dialogs.onDialog([&](QDialog* vouchers) {
+            vouchers->show();
+            clickButton(vouchers, "bt_sorgula");
+            m_shell->dialogs.answer(ui::MsgAnswer::Yes);
+            clickButton(vouchers, "bt_sil");
+            return int(QDialog::Rejected);
+        });
+        clickButton(&window, "bt_islem_listesi");
+        QCOMPARE(m_shell->companyScalar(QStringLiteral("select count(*) from islem")).toInt(), 1);
+        window.pages()->setCurrentIndex(1);
+        QCOMPARE(reads, 6);
+        QCOMPARE(onHand("A") + onHand("B") < Decimal(7, 0), true);
     }
 
     void neededStocksInTwoWarehouses()
