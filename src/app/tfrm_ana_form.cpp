@@ -473,10 +473,15 @@ void TFrm_Ana_Form::mn_sirketimClick()
 
 void TFrm_Ana_Form::bt_firma_degistirClick()
 {
+    bool switched = false;
     {
         TFrm_Firma_Degistir window(m_context, this);
-        ui::Dialogs::exec(&window);
+        switched = ui::Dialogs::exec(&window) == QDialog::Accepted;
     }
+    // The serial query's criteria and rows (a stock's key among them) belong
+    // to the company left behind: it closes.
+    if (switched && m_serinoSorgu)
+        m_serinoSorgu->close();
     // Switched or not, the panels show the current company and user.
     fillStatusBar(50);
 }

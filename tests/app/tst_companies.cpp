@@ -6,6 +6,7 @@
 #include "shellfixture.h"
 #include "ui/propertygrid.h"
 
+#include <QPointer>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -181,6 +182,10 @@ private slots:
         sube.close();
         TFrm_Ana_Form main(m_shell->context);
         main.show();
+        // The serial query, open on the company left behind, closes with the switch.
+        clickButton(&main, "bt_serino");
+        const QPointer<QWidget> serials = main.findChild<QWidget*>(QStringLiteral("Frm_SeriNo_Sorgu"));
+        QVERIFY(serials && serials->isVisible());
         QCOMPARE(m_shell->dm.para_ondalik_format->decimals(), 2);
         m_shell->dialogs.onDialog([&](QDialog* dialog) {
             auto* window = qobject_cast<TFrm_Firma_Degistir*>(dialog);
@@ -193,6 +198,7 @@ private slots:
         QCOMPARE(m_shell->dm.para_ondalik_format->decimals(), 4);
         QCOMPARE(m_shell->dm.miktar_ondalik_format->decimals(), 3);
         QVERIFY(m_shell->dm.IBDatabase->name().endsWith(QStringLiteral("/SUBE.Fdb")));
+        QVERIFY(!serials || !serials->isVisible());
         QCOMPARE(main.companyPanel()->text(), QStringLiteral("Aktif Firma: ŞUBE"));
         // Sized to its text, never cut ("Aktif Firma: DE" was once).
         QLabel* panel = main.companyPanel();
