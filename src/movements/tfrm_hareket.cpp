@@ -1,5 +1,7 @@
 #include "movements/tfrm_hareket.h"
 
+#include "ui/command.h"
+
 #include "db/conditions.h"
 #include "db/dataset.h"
 #include "db/memtable.h"
@@ -371,7 +373,9 @@ void TFrm_Hareket::showEvent(QShowEvent* event)
     VoucherListWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        FormShow();
+        // A command of the window: its errors and the busy window's "İptal"
+        // end here, never in Qt's show.
+        ui::runCommand(this, [this] { FormShow(); });
     }
 }
 

@@ -307,6 +307,23 @@ private slots:
         m_shell->rapor->setReportFlag(Reports::ReportFlag::Inventory, false);
     }
 
+    // Opened for one stock, the list queries as it shows; a statement that
+    // fails there shows the error box over the window, which stays usable.
+    void queryAtOpeningFailsIntoTheErrorBox()
+    {
+        m_shell->companyExec(QStringLiteral("alter table stok alter column uretici_kodu to uretici_kodu_eski"));
+        bool shown = false;
+        m_shell->dialogs.onDialog([&](QDialog* d) {
+            d->show();
+            shown = d->isVisible();
+            return int(QDialog::Rejected);
+        });
+        m_shell->navigator.showStockMovements(QStringLiteral("S-1"), QStringLiteral("Vida"), nullptr);
+        QVERIFY(shown);
+        QCOMPARE(m_shell->dialogs.count(), 1);
+        QCOMPARE(m_shell->dialogs.messages.last().icon, ui::MsgIcon::Error);
+    }
+
     // "Sil" takes the line alone: a voucher whose only line it was stays.
     void deletingTheOnlyLineKeepsTheVoucher()
     {
