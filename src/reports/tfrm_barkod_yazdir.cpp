@@ -286,10 +286,21 @@ void TFrm_Barkod_Yazdir::bt_seciliyi_silClick()
 void TFrm_Barkod_Yazdir::bt_tumunu_silClick()
 {
     db::DataSet* labels = m_context.dm->Tbl_Barkod;
+    // A cell still in edit goes with its row, never stored into a deleted one.
+    if (labels->isEditing())
+        labels->cancel();
     if (labels->isEmpty())
         return;
-    // One statement for the whole list, inside the list's transaction.
-    db::Query::exec(m_context.dm->IBDatabase, m_context.dm->Tr_Edit1, QStringLiteral("delete from barkod2"));
+    // The rows this list holds, inside the list's transaction: rows another
+    // copy added since the list was read stay.
+    labels->fetchAll();
+    const int id = labels->fieldIndex(QStringLiteral("ID"));
+    db::Query remove(m_context.dm->IBDatabase, m_context.dm->Tr_Edit1,
+                     QStringLiteral("delete from barkod2 where id = :ID"));
+    for (int row = 0; row < labels->rowCount(); ++row) {
+        remove.bind(QStringLiteral("ID"), labels->value(row, id));
+        remove.execute();
+    }
     m_context.dm->Tr_Edit1->commitRetaining();
     labels->reopen();
 }

@@ -76,7 +76,19 @@ private slots:
 
         clickButton(&window, "bt_seciliyi_sil");
         QCOMPARE(labelCount(), 2);
+        // All at once, with a copies cell still in edit and a row another copy
+        // has added since the list was read: the edit goes with its row
+        // (nothing is stored into a deleted row), the other copy's row stays.
+        m_shell->dm.Tbl_Barkod->edit();
+        m_shell->dm.Tbl_Barkod->setValue(QStringLiteral("BASIM_ADEDI"), 9);
+        m_shell->companyExec(QStringLiteral("insert into barkod2 (id, stok_kart_id, basim_adedi) "
+                                            "select gen_id(gen_barkod2_id, 1), stok_kart_id, 1 from barkod2 rows 1"));
         const int messages = m_shell->dialogs.messages.size();
+        clickButton(&window, "bt_tumunu_sil");
+        QCOMPARE(m_shell->dialogs.messages.size(), messages);
+        QCOMPARE(labelCount(), 1);
+        QCOMPARE(m_shell->dm.Tbl_Barkod->rowCount(), 1);
+        QCOMPARE(m_shell->companyScalar(QStringLiteral("select basim_adedi from barkod2")).toInt(), 1);
         clickButton(&window, "bt_tumunu_sil");
         QCOMPARE(labelCount(), 0);
         // An empty list: nothing to delete, nothing asked.
