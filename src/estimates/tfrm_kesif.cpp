@@ -4,6 +4,7 @@
 #include "db/transaction.h"
 #include "ui/buttons.h"
 #include "ui/command.h"
+#include "ui/windowframe.h"
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/dialogs.h"
@@ -73,6 +74,8 @@ int TFrm_Kesif::showCard(AppContext& context, QWidget* parent, OpenMode mode, co
 TFrm_Kesif::TFrm_Kesif(AppContext& context, OpenMode mode, QWidget* parent)
     : CardWindow(context, mode, context.dm->Tr_Edit, {context.dm->Tbl_Kesif, context.dm->Tbl_Kesif_Satir}, parent)
 {
+    // No title-bar buttons; the border still resizes it.
+    ui::setTitleButtons(this, ui::TitleButtons::NoButtons, true);
     setObjectName(QStringLiteral("Frm_Kesif"));
     setWindowTitle(QStringLiteral("Keşif"));
 
@@ -104,7 +107,10 @@ TFrm_Kesif::TFrm_Kesif(AppContext& context, OpenMode mode, QWidget* parent)
 
     m_grid->setProperty(ui::EnterAsTab::KeepsEnterProperty, true);
     ui::EnterAsTab::install(this);
-    setFixedSize(784, 564);
+    // Resizable from its first size up, as the voucher window; the size the
+    // user left it at comes back next time.
+    setMinimumSize(784, 564);
+    resizeToRememberedSize(m_grid);
 }
 
 TFrm_Kesif::~TFrm_Kesif()
@@ -196,23 +202,20 @@ QWidget* TFrm_Kesif::buildGeneralPage()
         bar->addWidget(b);
     bar->addStretch();
 
-    // The lines: what the estimate asks for on the left, how far it has been
-    // shipped on the right.
+    // The lines: what the estimate asks for on the left, scrolling; how far
+    // it has been shipped in the band fixed at the right edge.
     m_grid = new ui::DataGrid(page);
     m_grid->setObjectName(QStringLiteral("grid_satir"));
     using K = ui::ColumnKind;
     auto left = [](const char* field, const char* caption, K kind, int width) {
-        return ui::gridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), kind, width)
-            .inBand(ui::Band::Left)
-            .sortableByHeader();
+        return ui::gridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), kind, width).sortableByHeader();
     };
     auto right = [](const char* field, const char* caption) {
-        return ui::gridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), K::Quantity, 80)
+        return ui::gridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), K::Quantity, 95)
             .inBand(ui::Band::Right)
             .sortableByHeader();
     };
     ui::GridColumn sarf = ui::gridColumn(kSarfId, QStringLiteral("Sarf Yeri"), K::Text, 110)
-                              .inBand(ui::Band::Left)
                               .withLookup(dm->Tbl_SarfYeri, kId, QStringLiteral("SARFYERI"))
                               .editableCell();
     const QList<ui::GridColumn> columns{
@@ -352,6 +355,7 @@ void TFrm_Kesif::FormClose()
     // The consumption places stay open for the other windows.
     for (db::DataSet* ds : {dm->Tbl_Kesif_Satir, dm->Tbl_Kesif, dm->Tbl_Depo, dm->Tbl_Cari_Lkp})
         ds->close();
+    rememberSize();
 }
 
 void TFrm_Kesif::keyPressEvent(QKeyEvent* event)

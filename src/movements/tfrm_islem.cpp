@@ -59,7 +59,6 @@ const QString kSarfId = QStringLiteral("SARF_ID");
 const QString kMiktar = QStringLiteral("MIKTAR");
 const QString kKesifId = QStringLiteral("KESIF_ID");
 // The window sizes the user left, by window name.
-constexpr const char* kSizeFile = "Pencere.ini";
 
 } // namespace
 
@@ -98,7 +97,7 @@ TFrm_Islem::TFrm_Islem(AppContext& context, OpenMode mode, QWidget* parent)
 
     m_grid->setProperty(ui::EnterAsTab::KeepsEnterProperty, true);
     ui::EnterAsTab::install(this);
-    resize(rememberedSize());
+    resizeToRememberedSize(m_grid);
 }
 
 TFrm_Islem::~TFrm_Islem()
@@ -434,31 +433,6 @@ void TFrm_Islem::FormClose()
                             dm->Tbl_Islem, dm->Tbl_Islem_Tipi, dm->Tbl_Depo, dm->Tbl_Cari_Lkp, dm->Tbl_SarfYeri})
         ds->close();
     rememberSize();
-}
-
-QSize TFrm_Islem::rememberedSize() const
-{
-    const IniFile ini = IniFile::load(m_context.settingsPath(QString::fromLatin1(kSizeFile)));
-    int width = ini.value(objectName(), QStringLiteral("Genislik")).toInt();
-    const int height = ini.value(objectName(), QStringLiteral("Yukseklik")).toInt();
-    if (width <= 0) {
-        // The first time: wide enough for every column of the lines, where the screen allows.
-        for (int i = 0; i < m_grid->columnCount(); ++i)
-            width += m_grid->columnWidth(i);
-        width += 70;  // the page's margins and the grid's scroll bar
-        if (const QScreen* s = screen())
-            width = std::min(width, s->availableGeometry().width() - 40);
-    }
-    return QSize(width, height).expandedTo(minimumSize());
-}
-
-void TFrm_Islem::rememberSize() const
-{
-    const QString path = m_context.settingsPath(QString::fromLatin1(kSizeFile));
-    IniFile ini = IniFile::load(path);
-    ini.setValue(objectName(), QStringLiteral("Genislik"), QString::number(width()));
-    ini.setValue(objectName(), QStringLiteral("Yukseklik"), QString::number(height()));
-    ini.save(path);
 }
 
 // ---- helpers ----

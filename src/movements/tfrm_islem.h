@@ -88,10 +88,8 @@ private:
     QWidget* buildDetailPage();
     QWidget* buildBottomBar();
     void FormShow();
-    QSize rememberedSize() const;
     // What the boxes hold handed to the header and line, both posted.
     void storePendingEdits();
-    void rememberSize() const;
     bool isEstimateVoucher() const;
     std::optional<Direction> headerDirection() const;
     void showDirection(bool colourBar);

@@ -1,11 +1,13 @@
 #include "winsupport/cardwindow.h"
 
 #include "core/decimal.h"
+#include "core/inifile.h"
 #include "db/dataset.h"
 #include "db/database.h"
 #include "db/dberror.h"
 #include "db/transaction.h"
 #include "ui/command.h"
+#include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/fieldbinding.h"
 #include "winsupport/appcontext.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 
 namespace kesif {
@@ -234,6 +237,38 @@ void CardWindow::done(int result)
 {
     closeOnce();
     QDialog::done(result);
+}
+
+namespace {
+
+constexpr const char* kSizeFile = "Pencere.ini";
+
+} // namespace
+
+void CardWindow::resizeToRememberedSize(const ui::DataGrid* grid)
+{
+    const IniFile ini = IniFile::load(m_context.settingsPath(QString::fromLatin1(kSizeFile)));
+    int width = ini.value(objectName(), QStringLiteral("Genislik")).toInt();
+    const int height = ini.value(objectName(), QStringLiteral("Yukseklik")).toInt();
+    if (width <= 0 && grid) {
+        for (int i = 0; i < grid->columnCount(); ++i) {
+            if (grid->isColumnVisible(i))
+                width += grid->columnWidth(i);
+        }
+        width += 70;  // the page's margins and the grid's scroll bar
+        if (const QScreen* s = screen())
+            width = std::min(width, s->availableGeometry().width() - 40);
+    }
+    resize(QSize(width, height).expandedTo(minimumSize()));
+}
+
+void CardWindow::rememberSize() const
+{
+    const QString path = m_context.settingsPath(QString::fromLatin1(kSizeFile));
+    IniFile ini = IniFile::load(path);
+    ini.setValue(objectName(), QStringLiteral("Genislik"), QString::number(width()));
+    ini.setValue(objectName(), QStringLiteral("Yukseklik"), QString::number(height()));
+    ini.save(path);
 }
 
 } // namespace kesif

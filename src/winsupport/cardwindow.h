@@ -14,6 +14,10 @@ class QPushButton;
 
 namespace kesif {
 
+namespace ui {
+class DataGrid;
+}
+
 
 namespace db {
 class DataSet;
@@ -98,6 +102,13 @@ protected:
     // Runs FormClose unless it has run; a card's destructor calls it, for a
     // card destroyed without closing.
     void closeOnce();
+
+    // Resizable cards (the voucher, the estimate): the size the user left the
+    // card at, kept in Ayarlar/Pencere.ini under its object name; the first
+    // time, wide enough for every column of grid where the screen allows.
+    // Never below the minimum size.
+    void resizeToRememberedSize(const ui::DataGrid* grid);
+    void rememberSize() const;
 
     AppContext& m_context;
 

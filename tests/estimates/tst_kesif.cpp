@@ -511,6 +511,50 @@ private slots:
         QCOMPARE(kalan, (QList<int>{3, 1}));
     }
 
+    // The lines as a clerk reads them: the quantity typed shows in its cell,
+    // every column left of the fixed right band can be scrolled into view,
+    // and the window grows (it opens at its least size).
+    void linesAreReadableAndTheWindowGrows()
+    {
+        const qint64 stock = addStock(QStringLiteral("KABLO"));
+        addLine(addEstimate(QStringLiteral("A"), kToday), stock, 1);
+        auto list = queriedList();
+        QString shown;
+        onEstimate([&](TFrm_Kesif* card) {
+            showActive(card);
+            QVERIFY(card->maximumWidth() > card->minimumWidth());
+            QVERIFY(card->maximumHeight() > card->minimumHeight());
+            auto* grid = card->findChild<ui::DataGrid*>(QStringLiteral("grid_satir"));
+            QTableView* middle = grid->view();
+            for (const char* field : {"STOK_KODU", "STOK_ADI", "MIKTAR", "BIRIM", "SARF_ID", "ACIKLAMA", "MARKA",
+                                      "PR_NAME"}) {
+                const QModelIndex cell = middle->model()->index(0, grid->columnIndex(QString::fromLatin1(field)));
+                middle->scrollTo(cell);
+                QVERIFY2(middle->viewport()->rect().contains(middle->visualRect(cell)), field);
+            }
+            QTableView* right = grid->bandView(ui::Band::Right);
+            for (const char* field : {"GIDEN", "IADE", "KALAN", "STOK_MEVCUT", "IHTIYAC"}) {
+                const QModelIndex cell = right->model()->index(0, grid->columnIndex(QString::fromLatin1(field)));
+                QVERIFY2(right->viewport()->rect().contains(right->visualRect(cell)), field);
+            }
+            const QModelIndex miktar = middle->model()->index(0, grid->columnIndex(QStringLiteral("MIKTAR")));
+            middle->scrollTo(miktar);
+            grid->setCurrentColumn(grid->columnIndex(QStringLiteral("MIKTAR")));
+            middle->setFocus();
+            QTest::keyClicks(middle, QStringLiteral("3"));
+            QWidget* editor = QApplication::focusWidget();
+            QVERIFY(editor && editor != middle);
+            QTest::keyClicks(editor, QStringLiteral("5"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();  // the view commits an editor closed by Enter when it is next idle
+            shown = miktar.data(Qt::DisplayRole).toString();
+            clickButton(card, "bt_kaydet");
+        });
+        clickButton(list.get(), "bt_duzenle");
+        QCOMPARE(shown, QStringLiteral("35"));
+        QCOMPARE(m_shell->companyScalar(QStringLiteral("select miktar from kesif_stok")).value<Decimal>(), Decimal(35, 0));
+    }
+
     void barcodeReadsAddLinesWithTheEstimatesPlace()
     {
         const qint64 place = add(QStringLiteral("SARF_YERI"), {{QStringLiteral("SARFYERI"), QStringLiteral("SANTIYE")}});
