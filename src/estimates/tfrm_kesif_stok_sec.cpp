@@ -57,7 +57,7 @@ TFrm_Kesif_Stok_Sec::TFrm_Kesif_Stok_Sec(AppContext& context, EstimatePick mode,
     , m_estimateId(estimateId)
     , m_accountId(accountId)
 {
-    ui::setTitleButtons(this, ui::TitleButtons::Close);
+    ui::setTitleButtons(this, ui::TitleButtons::Close, true);
     setObjectName(QStringLiteral("Frm_Kesif_Stok_Sec"));
     setWindowTitle(QString::fromUtf8(modeInfo(m_mode).caption));
 
@@ -94,8 +94,9 @@ TFrm_Kesif_Stok_Sec::TFrm_Kesif_Stok_Sec(AppContext& context, EstimatePick mode,
     m_grid->setDataSet(m_rows, columns, dm->para_ondalik_format, dm->miktar_ondalik_format);
     m_grid->setMultiSelect(true);
     m_grid->setRowIndicator(true);
-    // The columns take the grid's width.
-    m_grid->view()->horizontalHeader()->setStretchLastSection(true);
+    // The columns take the grid's width: the name takes what the others leave.
+    m_grid->view()->horizontalHeader()->setSectionResizeMode(m_grid->columnIndex(QStringLiteral("STOK_ADI")),
+                                                             QHeaderView::Stretch);
 
     // The selection follows the ticks: after a tick changes, after the focused
     // row moved (once the grid has done its own part), after a click on a row's
@@ -131,7 +132,9 @@ TFrm_Kesif_Stok_Sec::TFrm_Kesif_Stok_Sec(AppContext& context, EstimatePick mode,
     m_aktar->setVisible(isWorkingMode());
     if (isWorkingMode())
         m_tumu->setChecked(true);
-    setFixedSize(740, 393);
+    // Its usual size at least; the name column grows with it.
+    setMinimumSize(740, 393);
+    resize(740, 393);
 }
 
 QString TFrm_Kesif_Stok_Sec::rowsStatement(EstimatePick mode)

@@ -662,6 +662,7 @@ private slots:
         bool aktarShown = false;
         QList<int> selected;
         int rows = 0;
+        bool kalanInView = false;
         m_shell->dialogs.onDialog([&](QDialog* dialog) {
             auto* picker = qobject_cast<TFrm_Kesif_Stok_Sec*>(dialog);
             picker->show();
@@ -672,9 +673,14 @@ private slots:
             allShown = picker->selectAllBox()->isVisible();
             aktarShown = picker->findChild<QPushButton*>(QStringLiteral("bt_aktar"))->isVisible();
             selected = picker->grid()->selectedRows();
+            // Every column fits the grid's width: "Kalan" is in view at the right edge.
+            QTableView* view = picker->grid()->view();
+            const QModelIndex kalan = view->model()->index(0, picker->grid()->columnIndex(QStringLiteral("KALAN")));
+            kalanInView = view->viewport()->rect().contains(view->visualRect(kalan));
             return int(QDialog::Rejected);
         });
         clickButton(list.get(), qPrintable(button));
+        QVERIFY(kalanInView);
         QCOMPARE(title, caption);
         QCOMPARE(listed, stocks);
         QCOMPARE(tickShown, working);
