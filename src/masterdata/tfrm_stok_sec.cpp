@@ -93,7 +93,8 @@ TFrm_Stok_Sec::TFrm_Stok_Sec(AppContext& context, PickTarget target, QWidget* pa
     list->setStatement([this] { return statement(); });
     connect(grid(), &ui::DataGrid::rowActivated, this, [this] { ui::runCommand(this, [this] { bt_secClick(); }); });
     addBottomWidget(buildBottomBar());
-    setFixedSize(683, 453);
+    // Its usual size, wider when the bottom bar needs it.
+    setFixedSize(QSize(683, 453).expandedTo(minimumSizeHint()));
     // The picker opens ready for a stock code.
     if (auto* kod = findChild<QLineEdit*>(QStringLiteral("ed_stok_kodu")))
         kod->setFocus();
@@ -199,6 +200,9 @@ QWidget* TFrm_Stok_Sec::buildBottomBar()
     m_tutar = numberBox("ed_tutar", m_context.dm->para_ondalik_format, Decimal::fromInt(0), bar);
     m_tutar->installEventFilter(this);
     m_deleteEmpties << m_tutar;
+    // Wide enough for the quantity or amount the clerk confirms.
+    for (QLineEdit* box : {m_miktar, m_tutar})
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("1.234.567,89")) + 16);
     QPushButton* sec = command(QStringLiteral("<< Ürün Seç"), "bt_sec", bar, [this] { bt_secClick(); });
     QPushButton* kapat = command(QStringLiteral("Kapat"), "bt_kapat", bar, [this] { reject(); });
 

@@ -129,6 +129,9 @@ private slots:
         QCOMPARE(codes(picker), QStringList{"SEÇİLEN"});
         picker.quantityBox()->setText(quantity);
         picker.amountBox()->setText(amount);
+        // What the clerk confirms is readable whole.
+        for (QLineEdit* box : {picker.quantityBox(), picker.amountBox()})
+            QVERIFY(box->contentsRect().width() > box->fontMetrics().horizontalAdvance(box->text()));
         picker.bt_secClick();
 
         db::DataSet* line = dm.Tbl_Islem_Satir;
