@@ -27,6 +27,8 @@
 #include <QStyle>
 #include <QTableView>
 #include <QScopeGuard>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -95,7 +97,12 @@ TFrm_Giris_SeriNo::TFrm_Giris_SeriNo(AppContext& context, QWidget* parent)
     bottom->addStretch();
     bottom->addWidget(kapat);
     layout->addLayout(bottom);
-    resize(640, 520);
+    // Ten rows of numbers in view when it opens.
+    QTableView* rows = m_grid->view();
+    rows->setMinimumHeight(rows->horizontalHeader()->sizeHint().height()
+                           + 10 * rows->verticalHeader()->defaultSectionSize() + 2 * rows->frameWidth()
+                           + rows->horizontalScrollBar()->sizeHint().height());
+    resize(QSize(640, 520).expandedTo(minimumSizeHint()));
     updateGridEditing();
 }
 

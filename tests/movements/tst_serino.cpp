@@ -9,6 +9,7 @@
 #include "ui/datasetmodel.h"
 #include "ui/dateedit.h"
 
+#include <QHeaderView>
 #include <QApplication>
 #include <QIcon>
 #include <QLineEdit>
@@ -206,6 +207,9 @@ private slots:
 
         generate(window, QStringLiteral("N1"), allowed);
         QCOMPARE(dm().Tbl_Giris_SeriNo->rowCount(), allowed);
+        // Ten rows in view at the opening size.
+        QTableView* rows = window.findChild<ui::DataGrid*>(QStringLiteral("grid_seri_no"))->view();
+        QVERIFY(rows->viewport()->height() >= 10 * rows->verticalHeader()->defaultSectionSize());
         m_shell->dialogs.clear();
         child<QLineEdit>(&window, "ed_seri_no")->setText(QStringLiteral("X"));
         window.bt_ekleClick();
