@@ -1,6 +1,7 @@
 #include "ui/enterastab.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -70,6 +71,12 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, keyEvent->modifiers() & Qt::ShiftModifier);
+    // A time or date spin box takes Tab to its next section: Enter leaves it
+    // whole, the window moving the focus on.
+    if (qobject_cast<QDateTimeEdit*>(widget) || qobject_cast<QDateTimeEdit*>(widget->parentWidget())) {
+        QApplication::sendEvent(m_window, &tab);
+        return true;
+    }
     // A multi-line editor would type the Tab: for this one key it moves the focus.
     auto* plain = qobject_cast<QPlainTextEdit*>(widget);
     auto* rich = qobject_cast<QTextEdit*>(widget);

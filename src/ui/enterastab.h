@@ -11,6 +11,8 @@ namespace kesif::ui {
 // the window moves the focus to the next control of its tab order, exactly as
 // Tab would. Exceptions:
 // - on a push button Enter presses the button;
+// - a date or time spin box (QDateTimeEdit), where Tab would move between its
+//   sections, is left whole for the next control;
 // - multi-line editors (QPlainTextEdit, QTextEdit) keep Enter for new lines,
 //   unless their dynamic property "kesifEnterMovesOn" is true: then Enter
 //   moves on from them too (Ctrl+Enter still breaks the line);

@@ -319,6 +319,10 @@ private slots:
         };
         typeInto("dt_tarih", QStringLiteral("05.03.2025"), Qt::Key_Return);
         QCOMPARE(dm().Tbl_Islem->value(QStringLiteral("TARIH")), QVariant(QDate(2025, 3, 5)));
+        // Enter from the date reaches the time, and one more the document number.
+        QTRY_VERIFY(saat->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(window.findChild<QLineEdit*>(QStringLiteral("ed_evrak_no"))->hasFocus());
         window.findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(1);
         typeInto("dt_gonderim_tarihi", QStringLiteral("15012027"), Qt::Key_Tab);
         typeInto("dt_teslim_tarihi", QStringLiteral("31.02.2027"), Qt::Key_Tab);
