@@ -794,6 +794,16 @@ void TFrm_Islem::printVoucher(VoucherReport report, bool design)
 
 bool TFrm_Islem::canSave()
 {
+    // A voucher made for an estimate ships its goods from (or takes them back
+    // into) a warehouse: without one (a new voucher carries the key 0 when no
+    // default warehouse is set) it is not stored, and the clerk chooses it.
+    if (isEstimateVoucher() && hasLines() && m_context.dm->Tbl_Islem->field(kDepoId).asInt(0) <= 0) {
+        ui::Dialogs::warning(this, QStringLiteral("Keşif için yapılan bu fişin deposu seçilmedi. Ürünlerin çıktığı ya da "
+                                                  "girdiği depoyu \"Depo :\" kutusundan seçip yeniden kaydedin."));
+        m_pages->setCurrentIndex(0);
+        m_depo->setFocus();
+        return false;
+    }
     // The names typed were put on top of their lists when their boxes were left.
     m_teslimEden.save();
     m_teslimAlan.save();

@@ -764,10 +764,12 @@ private slots:
     void shipmentThenReturnChangeTheEstimatesFigures()
     {
         const qint64 place = add(QStringLiteral("SARF_YERI"), {{QStringLiteral("SARFYERI"), QStringLiteral("SANTIYE")}});
+        const qint64 depot = add(QStringLiteral("DEPO"), {{QStringLiteral("DEPO_ADI"), QStringLiteral("Merkez")}});
         const qint64 stock = addStock(QStringLiteral("KABLO"));
         const qint64 kesif = addEstimate(QStringLiteral("P"), kToday);
         addLine(kesif, stock, 5, place);
         auto list = queriedList();
+        QStringList refusals;
 
         // What another program sees once the voucher is saved, and what the estimate window shows.
         std::unique_ptr<db::Database> other = TestDataFolder::attach(m_shell->folder.companyPath());
@@ -801,9 +803,14 @@ private slots:
                 auto* picker = qobject_cast<TFrm_Kesif_Stok_Sec*>(dialog);
                 picker->show();
                 onVoucher(
-                    [&](TFrm_Islem*) {
+                    [&](TFrm_Islem* voucher) {
                         quantity = dm().Tbl_Islem_Satir->value(QStringLiteral("MIKTAR"));
                         sarf = dm().Tbl_Islem_Satir->value(QStringLiteral("SARF_ID"));
+                        // No default warehouse: the voucher is not stored until the clerk picks one.
+                        clickButton(voucher, "bt_kaydet");
+                        refusals << m_shell->dialogs.lastText();
+                        QVERIFY(voucher->isVisible());
+                        choose(voucher->findChild<ui::LookupBox*>(QStringLiteral("lc_depo")), QStringLiteral("Merkez"));
                     },
                     "bt_kaydet");
                 clickButton(picker, "bt_aktar");
@@ -822,6 +829,13 @@ private slots:
         transfer("bt_iade", QVariant::fromValue(Decimal(5, 0)));
         QCOMPARE(figures(), (QStringList{"5", "5", "5"}));
         QCOMPARE(shown(), (QStringList{"5", "5", "5"}));
+        QCOMPARE(refusals.size(), 2);
+        for (const QString& text : std::as_const(refusals))
+            QVERIFY2(text.startsWith(QStringLiteral("Keşif için yapılan bu fişin deposu seçilmedi.")), qPrintable(text));
+        QCOMPARE(m_shell->companyScalar(QStringLiteral("select count(*) from islem_satir where depo_id = :d"),
+                                        {{QStringLiteral("d"), depot}})
+                     .toInt(),
+                 2);
     }
 };
 
