@@ -63,8 +63,8 @@ bool& ending()
     return flag;
 }
 
-// Ends one window: a modal window as if cancelled, any other by closing it;
-// what still shows is hidden.
+// Ends one window: a dialog as if cancelled, through its own done(); any
+// other window by closing it; what still shows is hidden.
 void endWindow(QWidget* window)
 {
     const QPointer<QWidget> guard(window);
