@@ -99,6 +99,8 @@ TFrm_Envanter::TFrm_Envanter(AppContext& context, QWidget* parent)
     list->setGrid(QStringLiteral("grd_envanter"), inventoryColumns(), QStringLiteral("Tbl_Stok_Liste"));
     list->setStatement([this] { return statement(); });
     list->setLayoutFile(QStringLiteral("Mevcut"));
+    // The header's own menu shows and hides columns.
+    grid()->setHeaderColumnMenu(true);
 
     addAction(QStringLiteral("Ürün\nHareket"), "bt_urun_hareket", [this] { bt_urun_hareketClick(); });
     addAction(QStringLiteral("Kolon Göster\nGizle"), "bt_kolon", [this] { bt_kolonClick(); });

@@ -8,6 +8,8 @@
 #include "ui/dateedit.h"
 #include "xls/xlsreader.h"
 
+#include <QHeaderView>
+#include <QTableView>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
@@ -167,6 +169,8 @@ private slots:
         const QString group = grup == 2 ? QStringLiteral("DEPO_ADI") : grup == 3 ? QStringLiteral("SARFYERI") : QString();
         QCOMPARE(rows(window, group), expected);
         ui::DataGrid* grid = window.grid();
+        // The header offers its menu of columns.
+        QCOMPARE(grid->view()->horizontalHeader()->contextMenuPolicy(), Qt::CustomContextMenu);
         QCOMPARE(grid->isColumnVisible(grid->columnIndex(QStringLiteral("DEPO_ADI"))), grup == 2);
         QCOMPARE(grid->isColumnVisible(grid->columnIndex(QStringLiteral("SARFYERI"))), grup == 3);
     }
