@@ -101,34 +101,52 @@ QString schemaScript(const QString& schema)
     return QString::fromUtf8(f.readAll());
 }
 
+namespace {
+
+// The upper-case names the system table query lists (its first column).
+QSet<QString> namesIn(Database* db, const QString& sql)
+{
+    QSet<QString> names;
+    Transaction tr(db);
+    Query q(db, &tr, sql);
+    q.open();
+    while (q.next())
+        names.insert(q.value(0).toString().toUpper());
+    q.close();
+    tr.commit();
+    return names;
+}
+
+// Runs one definition of the script in a transaction of its own. False when
+// it cannot run now (another program holds its table): the next opening
+// tries again.
+bool defineAlone(Database* db, const QString& statement)
+{
+    try {
+        Transaction tr(db);
+        Query::exec(db, &tr, statement);
+        tr.commit();
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+} // namespace
+
 QStringList createMissingIndexes(Database* db, const QString& schema)
 {
     static const QRegularExpression createIndex(
         QStringLiteral("^\\s*create\\s+(unique\\s+)?((asc|ascending|desc|descending)\\s+)?index\\s+(\\w+)"),
         QRegularExpression::CaseInsensitiveOption);
-    QSet<QString> existing;
-    {
-        Transaction tr(db);
-        Query q(db, &tr, QStringLiteral("select trim(rdb$index_name) from rdb$indices"));
-        q.open();
-        while (q.next())
-            existing.insert(q.value(0).toString().toUpper());
-        q.close();
-        tr.commit();
-    }
+    const QSet<QString> existing = namesIn(db, QStringLiteral("select trim(rdb$index_name) from rdb$indices"));
     QStringList made;
     for (const QString& statement : ScriptRunner::split(schemaScript(schema))) {
         const QRegularExpressionMatch m = createIndex.match(statement);
         if (!m.hasMatch() || existing.contains(m.captured(4).toUpper()))
             continue;
-        try {
-            Transaction tr(db);
-            Query::exec(db, &tr, statement);
-            tr.commit();
+        if (defineAlone(db, statement))
             made << m.captured(4).toUpper();
-        } catch (const DbError&) {
-            // Another program holds the table; the next opening tries again.
-        }
     }
     return made;
 }
@@ -139,18 +157,9 @@ QList<BrokenReference> addMissingForeignKeys(Database* db, const QString& schema
         QStringLiteral("^\\s*alter\\s+table\\s+(\\w+)\\s+add\\s+constraint\\s+(\\w+)\\s+foreign\\s+key\\s*"
                        "\\(\\s*(\\w+)\\s*\\)\\s*references\\s+(\\w+)\\s*\\(\\s*(\\w+)\\s*\\)"),
         QRegularExpression::CaseInsensitiveOption);
-    QSet<QString> existing;
-    {
-        Transaction tr(db);
-        Query q(db, &tr,
-                QStringLiteral("select trim(rdb$constraint_name) from rdb$relation_constraints "
-                               "where rdb$constraint_type = 'FOREIGN KEY'"));
-        q.open();
-        while (q.next())
-            existing.insert(q.value(0).toString().toUpper());
-        q.close();
-        tr.commit();
-    }
+    const QSet<QString> existing = namesIn(db, QStringLiteral("select trim(rdb$constraint_name) from "
+                                                              "rdb$relation_constraints where rdb$constraint_type = "
+                                                              "'FOREIGN KEY'"));
     QList<BrokenReference> broken;
     for (const QString& statement : ScriptRunner::split(schemaScript(schema))) {
         const QRegularExpressionMatch m = foreignKey.match(statement);
@@ -176,17 +185,10 @@ QList<BrokenReference> addMissingForeignKeys(Database* db, const QString& schema
             }
             tr.commit();
         }
-        if (ref.count > 0) {
+        if (ref.count > 0)
             broken << ref;
-            continue;
-        }
-        try {
-            Transaction tr(db);
-            Query::exec(db, &tr, statement);
-            tr.commit();
-        } catch (const DbError&) {
-            // Another program holds a table; the next opening tries again.
-        }
+        else
+            defineAlone(db, statement);
     }
     return broken;
 }
