@@ -5,7 +5,6 @@
 #include "winsupport/tfrm_datamodule_firma.h"
 #include "winsupport/voucherdraft.h"
 #include "core/decimal.h"
-#include "core/inifile.h"
 #include "core/numberformat.h"
 #include "db/dberror.h"
 #include "db/query.h"
@@ -41,7 +40,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimeEdit>
@@ -58,7 +56,6 @@ const QString kDepoId = QStringLiteral("DEPO_ID");
 const QString kSarfId = QStringLiteral("SARF_ID");
 const QString kMiktar = QStringLiteral("MIKTAR");
 const QString kKesifId = QStringLiteral("KESIF_ID");
-// The window sizes the user left, by window name.
 
 } // namespace
 
