@@ -214,9 +214,8 @@ QString firstSheetPart(const QByteArray& workbook, const QByteArray& rels)
     return QStringLiteral("xl/worksheets/sheet1.xml");
 }
 
-// Sheet names inside the archive may carry "./" or "../" pieces.
-// A part's name with "." and ".." resolved; empty when it climbs above the
-// package (no part is found then).
+// A part's name with the "./" and "../" pieces sheet names may carry
+// resolved; empty when it climbs above the package (no part is found then).
 QString normalisedPart(const QString& part)
 {
     QStringList out;
