@@ -797,8 +797,7 @@ bool TFrm_Islem::canSave()
     if (isEstimateVoucher() && hasLines() && m_context.dm->Tbl_Islem->field(kDepoId).asInt(0) <= 0) {
         ui::Dialogs::warning(this, QStringLiteral("Keşif için yapılan bu fişin deposu seçilmedi. Ürünlerin çıktığı ya da "
                                                   "girdiği depoyu \"Depo :\" kutusundan seçip yeniden kaydedin."));
-        m_pages->setCurrentIndex(0);
-        m_depo->setFocus();
+        bringForward(m_depo);
         return false;
     }
     // The names typed were put on top of their lists when their boxes were left.

@@ -57,10 +57,7 @@ void CardWindow::commitEditors()
     ui::FieldBinding::commitAll(this);
 }
 
-namespace {
-
-// The box, on whatever page of the card it sits, with the focus.
-void bringForward(QWidget* box)
+void CardWindow::bringForward(QWidget* box)
 {
     for (QWidget* page = box; page && page->parentWidget(); page = page->parentWidget()) {
         if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget())) {
@@ -70,8 +67,6 @@ void bringForward(QWidget* box)
     }
     box->setFocus();
 }
-
-} // namespace
 
 bool CardWindow::datesAreValid()
 {

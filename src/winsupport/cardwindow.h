@@ -110,6 +110,9 @@ protected:
     void resizeToRememberedSize(const ui::DataGrid* grid);
     void rememberSize() const;
 
+    // The box, on whatever page of the card it sits, shown with the focus.
+    static void bringForward(QWidget* box);
+
     AppContext& m_context;
 
 private:
