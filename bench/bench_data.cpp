@@ -503,7 +503,7 @@ void benchMovementList(TFrm_DataModule& dm, bool literal)
     db::MemTable criteria(TFrm_Hareket::criteriaFields());
     criteria.open();
     criteria.edit();
-    const SelectStatement st = TFrm_Hareket::listStatement(criteria);
+    const SelectStatement st = TFrm_Hareket::listStatement(criteria, TFrm_Hareket::linesKeepTheirVoucher(dm.IBDatabase, dm.Tr_List));
     timed("movement list, no criteria: first 100 rows",
           [&] { firstRows(dm.IBDatabase, dm.Tr_List, st.sql, st.params, 100); });
     timed("movement list, no criteria: 10,000 rows (scrolling)",

@@ -5,12 +5,14 @@
 #include "db/conditions.h"
 #include "db/dataset.h"
 #include "db/memtable.h"
+#include "db/query.h"
 #include "movements/voucherlists.h"
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/lookupbox.h"
 #include "ui/windowframe.h"
 #include "winsupport/reports.h"
+#include "winsupport/tfrm_datamodule.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -169,8 +171,12 @@ SelectStatement stockLedStatement(const db::DataSet& criteria)
 // lines of its vouchers sorted by stock code and name. The block hands rows
 // over as they are found, so the first screen does not wait for the sort
 // of every line. Lines of no voucher come first with the vouchers of no date
-// and time, as the nulls sort first.
-SelectStatement streamedStatement(const db::DataSet& criteria)
+// and time, as the nulls sort first. A line of no voucher is one without a
+// voucher key, found through its index, when the database keeps every
+// line's voucher (the foreign key); in a database that could not take the
+// key it is also one whose voucher row is gone, which takes a pass over
+// every line.
+SelectStatement streamedStatement(const db::DataSet& criteria, bool voucherKept)
 {
     db::ConditionBuilder header(criteria);
     addHeaderConditions(header);
@@ -206,7 +212,8 @@ SelectStatement streamedStatement(const db::DataSet& criteria)
     // Lines of no voucher and vouchers without date and time.
     sql += QStringLiteral("for select ") + list
            + QStringLiteral(" from islem_satir left join islem on (islem_satir.islem_id = islem.id)") + kNameJoins
-           + QStringLiteral(" where islem_satir.islem_id is null") + conditions
+           + (voucherKept ? QStringLiteral(" where islem_satir.islem_id is null") : QStringLiteral(" where islem.id is null"))
+           + conditions
            + QStringLiteral(" union all select ") + list + lineOfVoucher
            + QStringLiteral(" where islem.tarih is null and islem.saat is null") + hasLine + conditions
            + QStringLiteral(" order by %1, %2, %3").arg(position("STOK_KODU")).arg(position("STOK_ADI")).arg(position("ID"))
@@ -277,7 +284,10 @@ TFrm_Hareket::TFrm_Hareket(AppContext& context, QWidget* parent)
     list->setCriteriaFields(criteriaFields());
     list->setCriteriaPanel(buildCriteria());
     list->setGrid(QStringLiteral("grd_hareket"), listColumns(voucherlists::directionNames(list)), QStringLiteral("Tbl_Hareket"));
-    list->setStatement([this] { return listStatement(*Tbl_Sorgu()); });
+    list->setStatement([this] {
+        TFrm_DataModule* dm = m_context.dm;
+        return listStatement(*Tbl_Sorgu(), linesKeepTheirVoucher(dm->IBDatabase, dm->Tr_List));
+    });
     list->setLayoutFile(QStringLiteral("Hareket"));
     grid()->setHeaderColumnMenu(true);
 
@@ -361,11 +371,20 @@ QWidget* TFrm_Hareket::buildCriteria()
     return panel;
 }
 
-SelectStatement TFrm_Hareket::listStatement(const db::DataSet& criteria)
+SelectStatement TFrm_Hareket::listStatement(const db::DataSet& criteria, bool voucherKept)
 {
     db::ConditionBuilder stock(criteria);
     addStockConditions(stock);
-    return stock.conditions().isEmpty() ? streamedStatement(criteria) : stockLedStatement(criteria);
+    return stock.conditions().isEmpty() ? streamedStatement(criteria, voucherKept) : stockLedStatement(criteria);
+}
+
+bool TFrm_Hareket::linesKeepTheirVoucher(db::Database* db, db::Transaction* tr)
+{
+    return db::Query::scalar(db, tr,
+                             QStringLiteral("select count(*) from rdb$relation_constraints "
+                                            "where rdb$constraint_name = 'FK_ISLEM_SATIR_ISLEM'"))
+               .toLongLong()
+           > 0;
 }
 
 void TFrm_Hareket::showEvent(QShowEvent* event)

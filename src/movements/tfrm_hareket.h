@@ -8,6 +8,8 @@ namespace kesif {
 
 namespace db {
 class DataSet;
+class Database;
+class Transaction;
 }
 
 // The movement list "Ürün Hareket Listesi": one row per voucher line with its
@@ -44,9 +46,12 @@ public:
     db::DataSet* Tbl_Hareket() const { return panel()->list(); }
 
     // The criteria record's fields and the list's read for a criteria record
-    // (also timed by the benchmark).
+    // (also timed by the benchmark). voucherKept: the database keeps every
+    // line's voucher (linesKeepTheirVoucher), so only lines without a voucher
+    // key lack one.
     static QVector<db::FieldInfo> criteriaFields();
-    static SelectStatement listStatement(const db::DataSet& criteria);
+    static SelectStatement listStatement(const db::DataSet& criteria, bool voucherKept);
+    static bool linesKeepTheirVoucher(db::Database* db, db::Transaction* tr);
 
 protected:
     void showEvent(QShowEvent* event) override;

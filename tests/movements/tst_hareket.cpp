@@ -52,6 +52,7 @@ class TestHareket : public QObject
     std::unique_ptr<Shell> m_shell;
     std::unique_ptr<Vouchers> m_v;
     QHash<QString, qint64> m_lines;
+    bool m_dropVoucherKey = true;
 
 
     static QList<Row> rowsOf(db::DataSet* ds)
@@ -94,9 +95,10 @@ class TestHareket : public QObject
         return rows;
     }
 
-    // Vouchers with ties in date and time, one without time, one without date
-    // or time, a line of no voucher, lines in another warehouse than their
-    // voucher's, a line of a stock that no longer exists, stocks never moved.
+    // Vouchers with ties in date and time, one without time, one with a time
+    // but no date, one without date or time, a line of no voucher, lines in
+    // another warehouse than their voucher's, a line of a stock that no
+    // longer exists, stocks never moved.
     void movements()
     {
         m_v->named("depo", "depo_adi", 1, QStringLiteral("Merkez"));
@@ -124,6 +126,7 @@ class TestHareket : public QObject
                                         {"DEPO_ID", 1}});
         const qint64 v5 = m_v->voucher({{"GIRIS_CIKIS", 1}, {"EVRAK_NO", "F-5"}});
         const qint64 v6 = m_v->voucher({{"GIRIS_CIKIS", 2}, {"TARIH", d3}, {"SAAT", QTime(9, 0)}, {"DEPO_ID", 1}});
+        const qint64 v7 = m_v->voucher({{"GIRIS_CIKIS", 1}, {"SAAT", QTime(8, 30)}, {"EVRAK_NO", "F-7"}, {"DEPO_ID", 2}});
         m_lines["v1 S-2"] = m_v->line(v1, s2, 1, 1, {{"DEPO_ID", 1}});
         m_lines["v1 S-1 in Şube"] = m_v->line(v1, s1, 1, 2, {{"DEPO_ID", 2}});
         m_lines["v1 S-1 again"] = m_v->line(v1, s1, 1, 3, {{"DEPO_ID", 1}});
@@ -135,10 +138,17 @@ class TestHareket : public QObject
         m_lines["v4 S-1"] = m_v->line(v4, s1, 1, 8, {{"DEPO_ID", 1}, {"SARF_ID", 1}});
         m_lines["v5 S-1"] = m_v->line(v5, s1, 1, 9);
         m_lines["v6 S-10"] = m_v->line(v6, s10, 2, 1, {{"DEPO_ID", 1}});
+        m_lines["v7 S-2"] = m_v->line(v7, s2, 1, 3, {{"DEPO_ID", 2}});
         // From before the foreign keys: a line of a stock since deleted.
         m_shell->companyExec(QStringLiteral("alter table islem_satir drop constraint FK_ISLEM_SATIR_STOK"));
         m_lines["v6 gone stock"] = m_v->line(v6, 999, 2, 1, {{"DEPO_ID", 1}});
         m_lines["no voucher"] = m_v->line(QVariant(), s1, 1, 2);
+        // From a database that could not take the voucher's key: a line
+        // whose voucher row is gone.
+        if (m_dropVoucherKey) {
+            m_shell->companyExec(QStringLiteral("alter table islem_satir drop constraint FK_ISLEM_SATIR_ISLEM"));
+            m_lines["voucher gone"] = m_v->line(777, s2, 2, 4, {{"DEPO_ID", 1}});
+        }
     }
 
 private slots:
@@ -152,6 +162,7 @@ private slots:
         m_shell = Shell::loggedIn({{QStringLiteral("ali"), QStringLiteral("x"), true, {}}});
         m_v = std::make_unique<Vouchers>(*m_shell);
         m_lines.clear();
+        m_dropVoucherKey = true;
     }
     void cleanup()
     {
@@ -167,6 +178,8 @@ private slots:
         QTest::addColumn<QVariantHash>("criteria");
         QTest::addColumn<QStringList>("conditions");
         QTest::newRow("nothing") << QVariantHash{} << QStringList{};
+        // Without the line whose voucher is gone, in a database that keeps the key.
+        QTest::newRow("nothing, voucher key kept") << QVariantHash{} << QStringList{};
         QTest::newRow("only a from date") << QVariantHash{{"dt_ftarih", "02.01.2024"}} << QStringList{};
         QTest::newRow("dates") << QVariantHash{{"dt_ftarih", "02.01.2024"}, {"dt_etarih", "03.01.2024"}}
                                << QStringList{"tarih between '02.01.2024' and '03.01.2024'"};
@@ -194,6 +207,7 @@ private slots:
     {
         QFETCH(QVariantHash, criteria);
         QFETCH(QStringList, conditions);
+        m_dropVoucherKey = !QByteArray(QTest::currentDataTag()).contains("voucher key kept");
         movements();
         TFrm_Hareket window(m_shell->context);
         window.show();
