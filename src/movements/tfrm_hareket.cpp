@@ -241,13 +241,16 @@ QList<ui::GridColumn> listColumns(db::DataSet* directions)
         return ui::gridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), kind, width);
     };
     QList<ui::GridColumn> columns = voucherlists::voucherLeftColumns();
+    // Totals: the lines, their amounts, and their quantities only while the
+    // lines listed share one unit (kilograms and pieces make no total).
+    columns[0].withFooter(ui::FooterKind::Count, QStringLiteral("Satır: ,0"));
     columns << QList<ui::GridColumn>{
         col("STOK_KODU", "Ürün Kodu", ColumnKind::Text, 110),
         col("STOK_ADI", "Ürün Adı", ColumnKind::Text, 200),
-        col("MIKTAR", "Miktar", ColumnKind::Quantity, 80),
+        col("MIKTAR", "Miktar", ColumnKind::Quantity, 80).withFooter(ui::FooterKind::Sum).sumWhenOneValueOf(QStringLiteral("BIRIM")),
         col("BIRIM", "Birim", ColumnKind::Text, 60),
         col("FIYAT", "Birim Fiyat", ColumnKind::Money, 90),
-        col("TUTAR", "Tutar", ColumnKind::Money, 90),
+        col("TUTAR", "Tutar", ColumnKind::Money, 90).withFooter(ui::FooterKind::Sum),
         col("UNVANI", "Cari Hesap", ColumnKind::Text, 180),
         col("DEPO_ADI", "Depo"),
         col("SARFYERI", "Sarf Yeri"),
@@ -290,6 +293,8 @@ TFrm_Hareket::TFrm_Hareket(AppContext& context, QWidget* parent)
     });
     list->setLayoutFile(QStringLiteral("Hareket"));
     grid()->setHeaderColumnMenu(true);
+    // Read as the grid scrolls: totals over what is read until the end.
+    grid()->setFooterOverReadRows(true);
 
     addCommands(true);
 }

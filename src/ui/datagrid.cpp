@@ -218,6 +218,11 @@ int DataGrid::columnIndex(const QString& field) const
     return -1;
 }
 
+void DataGrid::setFooterOverReadRows(bool on)
+{
+    m_footer->setOverReadRows(on);
+}
+
 void DataGrid::setHeaderColumnMenu(bool on)
 {
     m_bands->setHeaderColumnMenu(on);

@@ -101,6 +101,10 @@ public:
     // the column's own format); null for a column without a footer. Counts and
     // sums cover the rows the filters let through.
     QString footerText(int i) const;
+    // When the database cannot give the counts and sums, cover the rows read
+    // so far instead of reading every row (the count then carries a "+"
+    // while more remain): for lists too long to read whole.
+    void setFooterOverReadRows(bool on);
 
     void sortByColumn(int i, Qt::SortOrder order);
     void clearSort();

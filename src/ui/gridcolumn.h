@@ -49,6 +49,9 @@ struct GridColumn
     int decimals = 2;
     FooterKind footer = FooterKind::None;
     QString footerPattern;    // e.g. "Satır: ,0" or ",0.00 ;-,0.00 "; empty: the column's own format
+    // A sum shown only while the rows counted share one value of the column
+    // of this field (kilograms and pieces make no total); empty: always.
+    QString sumOnlyWhenOne;
     // Lookup editor and display: the cell holds a key and shows lookupSet's
     // lookupDisplay column for the row whose lookupKey column holds that key.
     db::DataSet* lookupSet = nullptr;
@@ -72,6 +75,7 @@ struct GridColumn
     GridColumn& editableCell() { editable = true; return *this; }
     GridColumn& withDecimals(int d) { decimals = d; return *this; }
     GridColumn& withFooter(FooterKind kind, const QString& pattern = {}) { footer = kind; footerPattern = pattern; return *this; }
+    GridColumn& sumWhenOneValueOf(const QString& field) { sumOnlyWhenOne = field; return *this; }
     GridColumn& withLookup(db::DataSet* set, const QString& key, const QString& display)
     {
         lookupSet = set; lookupKey = key; lookupDisplay = display; return *this;

@@ -6,6 +6,8 @@
 #include "ui/datasetmodel.h"
 #include "ui/gridqueries.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace kesif::ui {
@@ -35,11 +37,31 @@ void GridFooter::setColumns(const QList<GridColumn>& columns)
     m_shown = std::any_of(columns.cbegin(), columns.cend(),
                           [](const GridColumn& c) { return c.footer != FooterKind::None; });
     m_sumColumns.clear();
+    m_keyColumn = -1;
     for (int l = 0; l < columns.size(); ++l) {
-        if (columns[l].footer == FooterKind::Sum)
-            m_sumColumns << l;
+        if (columns[l].footer != FooterKind::Sum)
+            continue;
+        m_sumColumns << l;
+        if (!columns[l].sumOnlyWhenOne.isEmpty() && m_keyColumn < 0) {
+            for (int k = 0; k < columns.size(); ++k) {
+                if (columns[k].field.compare(columns[l].sumOnlyWhenOne, Qt::CaseInsensitive) == 0)
+                    m_keyColumn = k;
+            }
+        }
     }
     markDirty();
+}
+
+void GridFooter::setOverReadRows(bool on)
+{
+    m_overReadRows = on;
+    markDirty();
+}
+
+bool GridFooter::moreRowsToRead() const
+{
+    const db::DataSet* ds = m_model->dataSet();
+    return m_overReadRows && !m_fromDatabase && ds && ds->isOpen() && !ds->allFetched();
 }
 
 void GridFooter::markDirty()
@@ -71,11 +93,32 @@ QVector<Decimal> GridFooter::rowValues(int row) const
     return values;
 }
 
+QString GridFooter::rowKey(int row) const
+{
+    if (m_keyColumn < 0)
+        return {};
+    const QString key = m_model->rawValue(row, m_keyColumn).toString();
+    return key.isNull() ? QStringLiteral("") : key;
+}
+
+void GridFooter::addKey(const QString& key, int delta) const
+{
+    if (m_keyColumn < 0)
+        return;
+    qint64& n = m_keyCounts[key];
+    n += delta;
+    if (n <= 0)
+        m_keyCounts.remove(key);
+}
+
 void GridFooter::rebuild() const
 {
     m_rebuild = false;
     m_textsDirty = true;
     m_rowValues.clear();
+    m_rowKeys.clear();
+    m_keyCounts.clear();
+    m_distinctKeys = 0;
     m_count = 0;
     m_sums = QVector<Decimal>(m_sumColumns.size());
     m_fromDatabase = false;
@@ -85,22 +128,27 @@ void GridFooter::rebuild() const
         return;
     const int rows = m_model->rowCount();
     m_rowValues.reserve(rows);
-    for (int row = 0; row < rows; ++row)
+    for (int row = 0; row < rows; ++row) {
         m_rowValues << rowValues(row);
+        m_rowKeys << rowKey(row);
+    }
     if (gridqueries::worthAsking(m_model)) {
-        if (const auto totals = gridqueries::totals(m_model, m_sumColumns)) {
+        if (const auto totals = gridqueries::totals(m_model, m_sumColumns, m_keyColumn)) {
             m_fromDatabase = true;
             m_count = totals->count;
             m_sums = totals->sums;
+            m_distinctKeys = totals->distinctKeys;
             return;
         }
-        m_needsAllRows = true;
+        m_needsAllRows = !m_overReadRows;
     }
     m_count = rows;
     for (const QVector<Decimal>& values : std::as_const(m_rowValues)) {
         for (int i = 0; i < values.size(); ++i)
             m_sums[i] += values[i];
     }
+    for (const QString& key : std::as_const(m_rowKeys))
+        addKey(key, 1);
 }
 
 void GridFooter::onRowsInserted(int first, int last)
@@ -114,8 +162,10 @@ void GridFooter::onRowsInserted(int first, int last)
     for (int row = first; row <= last; ++row) {
         const QVector<Decimal> values = rowValues(row);
         m_rowValues.insert(row, values);
+        m_rowKeys.insert(row, rowKey(row));
         if (counted)
             continue;
+        addKey(m_rowKeys[row], 1);
         ++m_count;
         for (int i = 0; i < values.size(); ++i)
             m_sums[i] += values[i];
@@ -127,12 +177,19 @@ void GridFooter::onRowsAboutToBeRemoved(int first, int last)
 {
     if (m_rebuild || !m_shown)
         return;
+    // The database's number of keys cannot lose one row's key: asked again.
+    if (m_fromDatabase && m_keyColumn >= 0) {
+        m_rebuild = true;
+        return;
+    }
     for (int row = last; row >= first && row < m_rowValues.size(); --row) {
         const QVector<Decimal>& values = m_rowValues[row];
         --m_count;
         for (int i = 0; i < values.size(); ++i)
             m_sums[i] = m_sums[i] - values[i];
+        addKey(m_rowKeys.value(row), -1);
         m_rowValues.remove(row);
+        m_rowKeys.remove(row);
     }
 }
 
@@ -144,6 +201,11 @@ void GridFooter::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bo
             for (int i = 0; i < values.size(); ++i)
                 m_sums[i] += values[i] - m_rowValues[row][i];
             m_rowValues[row] = values;
+            if (m_keyColumn >= 0 && !m_fromDatabase) {
+                addKey(m_rowKeys[row], -1);
+                m_rowKeys[row] = rowKey(row);
+                addKey(m_rowKeys[row], 1);
+            }
         }
     }
     textsChanged();
@@ -167,22 +229,28 @@ void GridFooter::updateTexts() const
     m_texts = QVector<QString>(m_columns.size());
     qint64 count = m_count;
     QVector<Decimal> sums = m_sums;
+    qint64 keys = m_fromDatabase ? m_distinctKeys : m_keyCounts.size();
     if (m_proxy->isFiltering()) {
         // The rows a filter lets through (every row is here while one holds).
         count = m_proxy->rowCount();
         sums.fill(Decimal());
+        QSet<QString> seen;
         for (int r = 0; r < count; ++r) {
             const int row = m_proxy->mapToSource(m_proxy->index(r, 0)).row();
             if (row < 0 || row >= m_rowValues.size())
                 continue;
             for (int i = 0; i < sums.size(); ++i)
                 sums[i] += m_rowValues[row][i];
+            if (m_keyColumn >= 0)
+                seen.insert(m_rowKeys.value(row));
         }
+        keys = seen.size();
     }
     for (int l = 0; l < m_columns.size(); ++l) {
         if (m_columns[l].footer == FooterKind::Count)
             m_texts[l] = format(l, Decimal::fromInt(count), true);
-        else if (m_columns[l].footer == FooterKind::Sum)
+        else if (m_columns[l].footer == FooterKind::Sum
+                 && (m_columns[l].sumOnlyWhenOne.isEmpty() || m_keyColumn < 0 || keys == 1))
             m_texts[l] = format(l, sums.value(m_sumColumns.indexOf(l)), false);
     }
 }
@@ -194,6 +262,8 @@ QString GridFooter::text(int logical) const
     updateTexts();
     // Never null for a footer column, so the strip draws its box.
     const QString text = m_texts.value(logical);
+    if (m_columns[logical].footer == FooterKind::Count && moreRowsToRead())
+        return text + u'+';
     return text.isNull() ? QStringLiteral("") : text;
 }
 

@@ -106,7 +106,7 @@ std::optional<QList<QVariant>> distinctValues(const DataSetModel* model, int log
     }
 }
 
-std::optional<Totals> totals(const DataSetModel* model, const QList<int>& sumColumns)
+std::optional<Totals> totals(const DataSetModel* model, const QList<int>& sumColumns, int keyColumn)
 {
     if (!worthAsking(model))
         return std::nullopt;
@@ -121,6 +121,13 @@ std::optional<Totals> totals(const DataSetModel* model, const QList<int>& sumCol
             return std::nullopt;
         columns << QStringLiteral("sum(%1)").arg(field);
     }
+    if (keyColumn >= 0) {
+        const QString key = plainField(model, keyColumn, true, &used);
+        if (key.isEmpty())
+            return std::nullopt;
+        // Empty cells, null or '', are one more value when there are any.
+        columns << QStringLiteral("count(distinct nullif(%1, '')) + iif(count(*) > count(nullif(%1, '')), 1, 0)").arg(key);
+    }
     try {
         auto q = model->dataSet()->derivedQuery(QStringLiteral("select %1 from {select}").arg(columns.join(u',')), used);
         q->open();
@@ -130,6 +137,8 @@ std::optional<Totals> totals(const DataSetModel* model, const QList<int>& sumCol
         t.count = DataSetModel::toDecimal(q->value(0)).value_or(Decimal()).rescaled(0).mantissa();
         for (int i = 0; i < sumColumns.size(); ++i)
             t.sums << DataSetModel::toDecimal(q->value(i + 1)).value_or(Decimal());
+        if (keyColumn >= 0)
+            t.distinctKeys = q->value(int(sumColumns.size()) + 1).toLongLong();
         return t;
     } catch (const db::DbError&) {
         return std::nullopt;

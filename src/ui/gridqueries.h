@@ -39,13 +39,16 @@ std::optional<bool> anyStartingWith(const DataSetModel* model, int logical, cons
 // ordered, at most `cap` of them (cut tells whether there were more).
 std::optional<QList<QVariant>> distinctValues(const DataSetModel* model, int logical, int cap, bool* cut);
 
-// The number of rows of the dataset and the sum of each of those columns.
+// The number of rows of the dataset and the sum of each of those columns;
+// with a key column (>= 0), also how many distinct values it holds (an
+// empty cell counting as one value).
 struct Totals
 {
     qint64 count = 0;
     QVector<Decimal> sums;
+    qint64 distinctKeys = 0;
 };
-std::optional<Totals> totals(const DataSetModel* model, const QList<int>& sumColumns);
+std::optional<Totals> totals(const DataSetModel* model, const QList<int>& sumColumns, int keyColumn = -1);
 
 } // namespace gridqueries
 

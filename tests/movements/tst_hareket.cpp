@@ -261,6 +261,44 @@ private slots:
         QTRY_VERIFY(list->rowCount() > first);
     }
 
+    // The footer counts the lines and sums "Tutar", and "Miktar" only while
+    // the lines listed share one unit. A list read as the grid scrolls counts
+    // what is read, with a "+" until its end; a list the database can total
+    // is totalled there without reading it.
+    void totalsUnderTheList()
+    {
+        const qint64 a = m_v->stock(QStringLiteral("A"), QStringLiteral("Vida"));
+        const qint64 b = m_v->stock(QStringLiteral("B"), QStringLiteral("Kablo"));
+        m_shell->companyExec(QStringLiteral("update stok set birim = iif(id = %1, 'Adet', 'Kg')").arg(a));
+        const qint64 v = m_v->voucher({{"GIRIS_CIKIS", 1}, {"TARIH", QDate(2024, 1, 1)}});
+        m_shell->companyExec(QStringLiteral("execute block (v int = :v, s int = :s) as declare i int = 0; begin "
+                                            "while (i < 600) do begin insert into islem_satir (id, islem_id, stok_id, "
+                                            "giris_cikis, miktar, fiyat, tutar) values (gen_id(gen_islem_satir_id, 1), "
+                                            ":v, :s, 1, 1.5, 2, 3); i = i + 1; end end"),
+                             {{QStringLiteral("v"), v}, {QStringLiteral("s"), a}});
+        m_v->line(v, b, 1, 7, {{"TUTAR", 70}});
+        TFrm_Hareket window(m_shell->context);
+        window.resize(1400, 700);
+        window.show();
+        ui::DataGrid* grid = window.grid();
+        auto footer = [grid](const char* field) { return grid->footerText(grid->columnIndex(QString::fromLatin1(field))); };
+
+        query(&window, {});
+        QVERIFY(!window.Tbl_Hareket()->allFetched());
+        QVERIFY2(footer("EVRAK_NO").endsWith(u'+'), qPrintable(footer("EVRAK_NO")));
+        window.Tbl_Hareket()->fetchAll();
+        QCOMPARE(footer("EVRAK_NO"), QStringLiteral("Satır: 601"));
+        QCOMPARE(footer("TUTAR"), QStringLiteral("1.870,000"));
+        QCOMPARE(footer("MIKTAR"), QString());  // pieces and kilograms
+
+        query(&window, {{"ed_urun_kodu", "a"}});
+        QVERIFY(!window.Tbl_Hareket()->allFetched());
+        QCOMPARE(footer("EVRAK_NO"), QStringLiteral("Satır: 600"));
+        QCOMPARE(footer("MIKTAR"), QStringLiteral("900"));
+        QCOMPARE(footer("TUTAR"), QStringLiteral("1.800,000"));
+        QVERIFY(!window.Tbl_Hareket()->allFetched());
+    }
+
     // Opened by the inventory for one stock: the criteria take its code and
     // name and the list is read at once; closing forgets the stock.
     void openedForOneStock()
