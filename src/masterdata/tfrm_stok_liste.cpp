@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QToolButton>
 
@@ -220,11 +221,29 @@ QWidget* TFrm_Stok_Liste::buildCriteria()
 
 void TFrm_Stok_Liste::bt_barkod_yazdirClick(bool design)
 {
-    // Every row of the result, in its order, and the general settings.
+    // Exactly the rows the list shows (its header filters too), in the shown
+    // order, copied: the list itself never stays bound to the report, so
+    // its later queries read no more than a screen.
+    db::DataSet* list = panel()->list();
+    const std::optional<QList<int>> rows = grid()->shownRows();
+    if (!rows)
+        return;
+    db::MemTable shown(list->fields());
+    shown.remove();  // the record's own empty row
+    for (int row : *rows) {
+        QList<QPair<QString, QVariant>> values;
+        values.reserve(list->fields().size());
+        for (int c = 0; c < list->fields().size(); ++c)
+            values.append({list->fields().at(c).name, list->value(row, c)});
+        shown.append(values);
+        shown.post();
+    }
+    shown.first();
     Reports* reports = m_context.rapor;
-    reports->bind(QStringLiteral("Fr_FU"), panel()->list());
+    reports->bind(QStringLiteral("Fr_FU"), &shown);
     reports->bind(QStringLiteral("Fr_FT"), m_context.dm->Tbl_Tanimlar);
     const QString file = reports->labelFile(QStringLiteral("Barkod1.lrxml"));
+    const auto unbind = qScopeGuard([reports] { reports->bind(QStringLiteral("Fr_FU"), nullptr); });
     if (design)
         reports->design(file);
     else

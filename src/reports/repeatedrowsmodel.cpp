@@ -28,7 +28,8 @@ void RepeatedRowsModel::setSourceModel(QAbstractItemModel* source)
             rebuild();
         });
     }
-    build();
+    m_rows.clear();
+    m_built = false;
     endResetModel();
 }
 
@@ -38,13 +39,21 @@ void RepeatedRowsModel::rebuild()
     if (m_building)
         return;
     beginResetModel();
-    build();
+    m_rows.clear();
+    m_built = false;
     endResetModel();
+}
+
+void RepeatedRowsModel::ensureBuilt() const
+{
+    if (!m_built)
+        const_cast<RepeatedRowsModel*>(this)->build();
 }
 
 void RepeatedRowsModel::build()
 {
     m_rows.clear();
+    m_built = true;
     if (!m_source)
         return;
     const QScopedValueRollback<bool> building(m_building, true);
@@ -75,12 +84,16 @@ void RepeatedRowsModel::build()
 
 int RepeatedRowsModel::sourceRow(int row) const
 {
+    ensureBuilt();
     return row >= 0 && row < m_rows.size() ? m_rows[row] : -1;
 }
 
 int RepeatedRowsModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    if (parent.isValid())
+        return 0;
+    ensureBuilt();
+    return int(m_rows.size());
 }
 
 int RepeatedRowsModel::columnCount(const QModelIndex& parent) const
@@ -90,6 +103,7 @@ int RepeatedRowsModel::columnCount(const QModelIndex& parent) const
 
 QVariant RepeatedRowsModel::data(const QModelIndex& index, int role) const
 {
+    ensureBuilt();
     if (!index.isValid() || !m_source || index.row() >= m_rows.size())
         return {};
     return m_source->data(m_source->index(m_rows[index.row()], index.column()), role);

@@ -16,6 +16,10 @@ namespace kesif {
 // no number give none; a row gives at most MaxCopies rows. A source without
 // the count column gives each row once.
 // The copies of a row follow one another, in the source's order.
+//
+// The rows are laid out when first asked for, reading every row of the
+// source then; a change of the source only forgets them, so a list bound as
+// the source reads no more of its rows until a report iterates this model.
 class RepeatedRowsModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -37,14 +41,16 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    // Any change of the source lays the rows out anew.
+    // Any change of the source lays the rows out anew, when next asked for.
     void rebuild();
+    void ensureBuilt() const;
     void build();
 
     QString m_countColumn;
     QPointer<QAbstractItemModel> m_source;
     QVector<int> m_rows;  // source row of each row
     bool m_building = false;
+    bool m_built = false;
 };
 
 } // namespace kesif

@@ -527,6 +527,17 @@ void DataGrid::setKeyboardModifiersQuery(std::function<Qt::KeyboardModifiers()> 
 
 // ---- Export ----
 
+std::optional<QList<int>> DataGrid::shownRows()
+{
+    if (!fetchWithProgress(dataSet(), this))
+        return std::nullopt;
+    QList<int> rows;
+    rows.reserve(m_proxy->rowCount());
+    for (int r = 0; r < m_proxy->rowCount(); ++r)
+        rows << m_proxy->mapToSource(m_proxy->index(r, 0)).row();
+    return rows;
+}
+
 bool DataGrid::exportToXls(const QString& path, QString* error)
 {
     if (error)
@@ -567,12 +578,10 @@ bool DataGrid::exportToXls(const QString& path, QString* error)
             return exporter.write(path, shown, next, error);
         }
     }
-    if (!fetchWithProgress(ds, this))
+    const std::optional<QList<int>> shownList = shownRows();
+    if (!shownList)
         return false;
-    QList<int> rows;
-    rows.reserve(m_proxy->rowCount());
-    for (int r = 0; r < m_proxy->rowCount(); ++r)
-        rows << m_proxy->mapToSource(m_proxy->index(r, 0)).row();
+    const QList<int>& rows = *shownList;
     qsizetype at = 0;
     return exporter.write(path, shown, [&](QVector<QVariant>& raw) {
         if (at >= rows.size())

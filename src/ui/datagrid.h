@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QModelIndex;
 class QLineEdit;
@@ -74,6 +75,10 @@ public:
     void setMultiSelect(bool on);
     // Dataset rows of the selected rows, ascending.
     QList<int> selectedRows() const;
+    // Dataset rows of every row the grid shows (what its filters let
+    // through), in the shown order; every row is read first, behind the
+    // progress window. Nothing when the user stops the reading.
+    std::optional<QList<int>> shownRows();
     // Selects exactly these dataset rows, whole rows; the current row stays.
     void setSelectedRows(const QList<int>& rows);
     // A row indicator at the left of the middle band's rows; a click on it

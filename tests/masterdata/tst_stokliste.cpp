@@ -682,33 +682,51 @@ private slots:
         QVERIFY(QFile(path).size() > 0);
     }
 
-    // "Barkod Yazdır": the label template Barkod1 over every row found and the
-    // general settings, previewed or designed; a missing template shows nothing.
-    void labelsForTheRowsFound()
+    // "Barkod Yazdır": the label template Barkod1 over exactly the rows the
+    // list shows (its header filter too), in the shown order, and the general
+    // settings, previewed or designed. The list is not left bound: a later
+    // "Sorgula" reads a screen, not the whole result.
+    void labelsForTheRowsShown()
     {
-        addStock(QStringLiteral("BİR"));
-        addStock(QStringLiteral("İKİ"));
+        m_shell->companyExec(QStringLiteral(
+            "execute block as declare i int = 0; begin while (i < 450) do begin "
+            "insert into stok (id, stok_kodu, stok_adi) values (gen_id(gen_stok_id, 1), 'K-' || lpad(:i, 3, '0'), "
+            "trim(iif(mod(:i, 3) = 0, 'Vida', 'Somun'))); i = i + 1; end end"));
         TFrm_Stok_Liste window(m_shell->context);
         window.show();
         window.bt_sorgulaClick();
-        auto* menu = window.findChild<QMenu*>(QStringLiteral("mn_barkod_yazdir"));
-        QVERIFY(menu);
+        QVERIFY(!window.panel()->list()->allFetched());
         const auto trigger = [&](const char* name) {
             window.findChild<QAction*>(QString::fromLatin1(name))->trigger();
         };
-        trigger("mn_barkod_yazdir_yazdir");
-        QVERIFY(m_shell->previews.isEmpty());
-        QVERIFY(m_shell->dialogs.messages.isEmpty());
-
         const QString file = m_shell->programFolder() + QStringLiteral("/Rapor/Barkod/Barkod1.lrxml");
         QVERIFY(writeListTemplate(file, "Fr_FU", "STOK_KODU"));
+        ui::DataGrid* grid = window.grid();
+        grid->setColumnFilter(grid->columnIndex(QStringLiteral("STOK_ADI")), QStringLiteral("Vida"));
+        grid->sortByColumn(grid->columnIndex(QStringLiteral("STOK_KODU")), Qt::DescendingOrder);
+        QStringList printed;
+        m_shell->rapor->showPreview = [&](LimeReport::ReportEngine*) {
+            ReportModel* fu = m_shell->rapor->model(QStringLiteral("Fr_FU"));
+            fu->setDataSet(fu->dataSet());  // every row, as a band iterating it sees them
+            const int code = fu->dataSet()->fieldIndex(QStringLiteral("STOK_KODU"));
+            for (int r = 0; r < fu->rowCount(); ++r)
+                printed << fu->index(r, code).data().toString();
+            QCOMPARE(m_shell->rapor->boundDataSet(QStringLiteral("Fr_FT")), m_shell->dm.Tbl_Tanimlar);
+        };
         trigger("mn_barkod_yazdir_yazdir");
-        QCOMPARE(m_shell->previews, QStringList{file});
-        QCOMPARE(m_shell->rapor->boundDataSet(QStringLiteral("Fr_FU")), window.panel()->list());
-        QCOMPARE(m_shell->rapor->model(QStringLiteral("Fr_FU"))->rowCount(), 2);
-        QCOMPARE(m_shell->rapor->boundDataSet(QStringLiteral("Fr_FT")), m_shell->dm.Tbl_Tanimlar);
+        QCOMPARE(printed.size(), 150);
+        QCOMPARE(printed.first(), QStringLiteral("K-447"));
+        QCOMPARE(printed.last(), QStringLiteral("K-000"));
+        QCOMPARE(m_shell->rapor->boundDataSet(QStringLiteral("Fr_FU")), nullptr);
+
+        grid->clearFilter();
+        grid->clearSort();
+        window.bt_sorgulaClick();
+        QVERIFY(!window.panel()->list()->allFetched());
         trigger("mn_barkod_cikti_tasarla");
         QCOMPARE(m_shell->designs, QStringList{file});
+        window.bt_sorgulaClick();
+        QVERIFY(!window.panel()->list()->allFetched());
     }
 
     // The rate shows as a number with the decimals it has and goes to the
