@@ -239,8 +239,10 @@ void TFrm_DataModule_Rapor::answerVariables()
 
 void TFrm_DataModule_Rapor::fetchBound()
 {
+    // A dataset shown by its current row reads nothing more; the labels'
+    // copies read their rows when the report iterates them.
     for (ReportModel* model : std::as_const(m_models)) {
-        if (db::DataSet* ds = model->dataSet(); ds && ds->isOpen())
+        if (db::DataSet* ds = model->dataSet(); ds && ds->isOpen() && !model->currentRowOnly())
             ds->fetchAll();
     }
 }

@@ -122,7 +122,7 @@ public:
 
 private:
     int datasetIndex(const QString& name) const;
-    // A report takes every row of the bound datasets.
+    // A report takes every row of the bound datasets a band iterates.
     void fetchBound();
     // Hands the engine the program's variables for the template loaded.
     void answerVariables();

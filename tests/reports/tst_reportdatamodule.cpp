@@ -239,6 +239,27 @@ private slots:
         QCOMPARE(text.count(QStringLiteral("SATIR [")), 3);
     }
 
+    // A print reads only what its bands iterate: a dataset shown by its
+    // current row (the voucher among all vouchers) reads no further.
+    void readsOnlyWhatItIterates()
+    {
+        TFrm_DataModule_Rapor module(m_program.path());
+        auto header = stocks();
+        auto lines = stocks();
+        module.bind(QStringLiteral("Fr_Rapor_Ust"), header.get());
+        module.bind(QStringLiteral("Fr_Rapor_Alt"), lines.get());
+        const QString path = module.reportFile(QStringLiteral("Satirlar.lrxml"));
+        QVERIFY(writeListTemplate(path, "Fr_Rapor_Alt", "STOK_KODU"));
+        int rows = -1;
+        module.showPreview = [&](LimeReport::ReportEngine*) { rows = module.model(QStringLiteral("Fr_Rapor_Alt"))->rowCount(); };
+        QVERIFY(module.print(path));
+        QCOMPARE(rows, 3);
+        QVERIFY(lines->allFetched());
+        QCOMPARE(header->rowCount(), 1);
+        QVERIFY(!header->allFetched());
+        QFile::remove(path);
+    }
+
     // The date variables come from the window whose flag is up, the last
     // flag in order winning; an empty date is empty text; names match in any
     // case.
