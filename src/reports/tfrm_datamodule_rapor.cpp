@@ -265,6 +265,7 @@ bool TFrm_DataModule_Rapor::loadReport(const QString& path)
             m_variableSpellings.append(name);
     }
     m_mainDataSet.clear();
+    m_loadProblem = LoadProblem::None;
     if (QFile::exists(path) && m_report->loadFromFile(path)) {
         const QString source = firstDataBandSource(path);
         const int i = datasetIndex(source);
@@ -272,9 +273,29 @@ bool TFrm_DataModule_Rapor::loadReport(const QString& path)
             m_mainDataSet = reportDataSetNames()[i];
         return true;
     }
+    m_loadProblem = path.isEmpty()          ? LoadProblem::NoneChosen
+                    : !QFile::exists(path) ? LoadProblem::Missing
+                                           : LoadProblem::Unreadable;
     // Loading an empty text empties the report object and its file name.
     m_report->loadFromString(QString());
+    m_report->setReportName(QString());
     return false;
+}
+
+QString TFrm_DataModule_Rapor::loadProblemText(const QString& path) const
+{
+    const QString file = QDir::toNativeSeparators(path);
+    switch (m_loadProblem) {
+    case LoadProblem::NoneChosen:
+        return QStringLiteral("Yazdırılacak rapor şablonu seçilmedi.");
+    case LoadProblem::Missing:
+        return QStringLiteral("Rapor şablonu bulunamadı:\n") + file;
+    case LoadProblem::Unreadable:
+        return QStringLiteral("Rapor şablonu okunamadı (dosya bozuk ya da bir rapor şablonu değil):\n") + file;
+    case LoadProblem::None:
+        break;
+    }
+    return {};
 }
 
 void TFrm_DataModule_Rapor::followCurrentRows(const QString& path)
@@ -295,7 +316,11 @@ void TFrm_DataModule_Rapor::followCurrentRows(const QString& path)
 
 bool TFrm_DataModule_Rapor::print(const QString& path)
 {
-    loadReport(path);
+    // Nothing to build: the clerk learns which file is missing or damaged.
+    if (!loadReport(path)) {
+        ui::Dialogs::warning(QApplication::activeWindow(), loadProblemText(path));
+        return false;
+    }
     followCurrentRows(path);
     fetchBound();
     answerVariables();
@@ -309,7 +334,20 @@ bool TFrm_DataModule_Rapor::print(const QString& path)
 
 void TFrm_DataModule_Rapor::design(const QString& path)
 {
-    loadReport(path);
+    if (!loadReport(path)) {
+        // A damaged template is not opened to be saved over; a missing one
+        // starts as a new report that saves to its place.
+        if (m_loadProblem != LoadProblem::Missing) {
+            ui::Dialogs::warning(QApplication::activeWindow(), loadProblemText(path));
+            return;
+        }
+        ui::Dialogs::information(QApplication::activeWindow(),
+                                 loadProblemText(path)
+                                     + QStringLiteral("\n\nBoş bir rapor açılıyor; kaydettiğinizde bu dosyaya yazılır."));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        m_report->setReportFileName(path);
+        m_report->setReportName(QFileInfo(path).completeBaseName());
+    }
     followCurrentRows(path);
     fetchBound();
     answerVariables();

@@ -83,16 +83,18 @@ public:
     QString reportFile(const QString& fileName) const override;
     QString labelFile(const QString& fileName) const override;
 
-    // Loads a template into the report object, emptying it first. A missing
-    // file is no error: the report stays empty (no pages, no file name) and
-    // false is returned.
+    // Loads a template into the report object, emptying it first. A file
+    // that is missing or cannot be read leaves the report empty (no pages,
+    // no file name) and gives false.
     bool loadReport(const QString& path);
-    // Print convention: load, build and show the preview modally. An empty
-    // report builds no pages and shows nothing; returns whether it had pages.
+    // Print convention: load, build and show the preview modally; returns
+    // whether it had pages. A template that is missing or cannot be read (or
+    // no template at all) is named in a warning, and nothing is built.
     bool print(const QString& path) override;
     // Design convention: load, then open the designer modally on the template
     // with the bound datasets; saving writes back to the same file. A missing
-    // file gives an empty report, saved where the user chooses. A new report
+    // file gives an empty report that saves to that path (the user is told);
+    // a damaged one is named in a warning and not opened. A new report
     // starts on A4 portrait with 10 mm margins in a 10-point sans font.
     void design(const QString& path) override;
 
@@ -124,6 +126,9 @@ private:
     int datasetIndex(const QString& name) const;
     // A report takes every row of the bound datasets a band iterates.
     void fetchBound();
+    enum class LoadProblem { None, NoneChosen, Missing, Unreadable };
+    // What the last loadReport() met, in Turkish, naming the file.
+    QString loadProblemText(const QString& path) const;
     // Hands the engine the program's variables for the template loaded.
     void answerVariables();
     // Asks for a file and writes one export from the preview.
@@ -152,6 +157,7 @@ private:
     // The variables this module put into the engine.
     QStringList m_setVariables;
     QString m_mainDataSet;
+    LoadProblem m_loadProblem = LoadProblem::None;
     // The engine's own settings (window places, the designer's defaults).
     std::unique_ptr<QSettings> m_engineSettings;
     QElapsedTimer m_renderClock;

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QMessageBox>
 #include <QFile>
 #include <QImage>
 #include <QMainWindow>
@@ -49,6 +50,8 @@ public:
         if (e->type() == QEvent::Show) {
             if (auto* d = qobject_cast<QDialog*>(o)) {
                 shown.append(QString::fromLatin1(d->metaObject()->className()) + u' ' + d->windowTitle());
+                if (auto* box = qobject_cast<QMessageBox*>(d))
+                    shown.last() += u' ' + box->text();
                 QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
             }
         }
@@ -226,7 +229,11 @@ private slots:
 
         const QString path = templateFile(QStringLiteral("1.lrxml"));
         // An empty report in between keeps the bindings.
-        QVERIFY(!module.print(module.reportFile(QStringLiteral("Yok.lrxml"))));
+        {
+            DialogWatch watch;
+            QVERIFY(!module.print(module.reportFile(QStringLiteral("Yok.lrxml"))));
+            QCOMPARE(watch.shown.size(), 1);
+        }
         const QString text = printedText(module, path);
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext (poppler-utils) is not installed");
@@ -323,31 +330,66 @@ private slots:
         module.bind(QStringLiteral("Fr_Rapor_Ust"), lines.get());
         const QString present = templateFile(QStringLiteral("StokFis.lrxml"));
         const QString missing = module.reportFile(QStringLiteral("Yok.lrxml"));
+        const QString damaged = module.reportFile(QStringLiteral("Bozuk.lrxml"));
+        {
+            QFile f(damaged);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<?xml version=\"1.0\"?><Report><object ClassName=");
+        }
 
         QVERIFY(module.loadReport(present));
         QCOMPARE(module.report()->reportFileName(), present);
 
+        // Printing says which file is missing or damaged, and builds nothing.
         int previews = 0;
         module.showPreview = [&](LimeReport::ReportEngine*) { ++previews; };
         QVERIFY(!module.print(missing));
         QCOMPARE(previews, 0);
         QVERIFY(module.report()->reportFileName().isEmpty());
         QVERIFY(!module.report()->prepareReportPages());
+        QCOMPARE(watch.shown.size(), 1);
+        QVERIFY2(watch.shown.last().contains(QStringLiteral("Rapor şablonu bulunamadı"))
+                     && watch.shown.last().contains(QDir::toNativeSeparators(missing)),
+                 qPrintable(watch.shown.last()));
+        QVERIFY(!module.print(damaged));
+        QVERIFY2(watch.shown.last().contains(QStringLiteral("okunamadı")), qPrintable(watch.shown.last()));
+        QVERIFY(!module.print(QString()));
+        QVERIFY2(watch.shown.last().contains(QStringLiteral("seçilmedi")), qPrintable(watch.shown.last()));
+        QCOMPARE(previews, 0);
 
+        // The designer opens a missing template as a new report named after
+        // it, which saves to its place; a damaged one is not opened.
         QString designed;
+        QString title;
         bool datasetAtHand = false;
         module.showDesigner = [&](LimeReport::ReportEngine* report) {
             designed = report->reportFileName();
+            title = report->reportName();
             datasetAtHand = report->dataManager()->containsDatasource(QStringLiteral("Fr_Rapor_Ust"));
+            if (designed == missing)
+                QVERIFY(report->saveToFile(designed));
         };
         module.design(present);
         QCOMPARE(designed, present);
         QVERIFY(datasetAtHand);
+        const int boxes = int(watch.shown.size());
         module.design(missing);
-        QCOMPARE(designed, QString());
+        QCOMPARE(designed, missing);
+        QCOMPARE(title, QStringLiteral("Yok"));
         QVERIFY(datasetAtHand);
-        QVERIFY2(watch.shown.isEmpty(), qPrintable(watch.shown.join(u'\n')));
-        QVERIFY(!QFile::exists(missing));
+        QCOMPARE(watch.shown.size(), boxes + 1);
+        QVERIFY(QFile::exists(missing));
+        QVERIFY(module.loadReport(missing));
+        designed.clear();
+        module.design(damaged);
+        QCOMPARE(designed, QString());
+        QCOMPARE(watch.shown.size(), boxes + 2);
+        QFile kept(damaged);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.readAll().endsWith("<object ClassName="));
+        kept.close();
+        QFile::remove(missing);
+        QFile::remove(damaged);
     }
 
     // The preview's own exports: each page as a picture, a list's data as CSV
@@ -450,6 +492,7 @@ private slots:
     // A new report in the designer: A4 portrait, 10 mm margins, 10-point sans.
     void designerDefaults()
     {
+        DialogWatch watch;
         TFrm_DataModule_Rapor module(m_program.path());
         const QString saved = m_program.path() + QStringLiteral("/yeni.lrxml");
         module.showDesigner = [&](LimeReport::ReportEngine* report) {
