@@ -145,9 +145,11 @@ private slots:
 
         m_shell->dialogs.answer(ui::MsgAnswer::Yes);
         clickButton(&window, "bt_sablon_sil");
+        // No template left: the clerk is told, nothing is built.
         clickButton(&window, "bt_yazdir");
         QCOMPARE(m_shell->previews.size(), 2);
-        QVERIFY(m_shell->dialogs.messages.size() == 1);
+        QCOMPARE(m_shell->dialogs.messages.size(), 2);
+        QVERIFY(m_shell->dialogs.messages.last().text.contains(QStringLiteral("seçilmedi")));
     }
 
     // "Kopyala" keeps the name; "Şablon Sil" asks, then deletes and commits.
