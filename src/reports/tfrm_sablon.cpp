@@ -1,6 +1,7 @@
 #include "reports/tfrm_sablon.h"
 
 #include "db/dataset.h"
+#include "db/query.h"
 #include "db/transaction.h"
 #include "ui/command.h"
 #include "ui/datagrid.h"
@@ -12,6 +13,8 @@
 #include "winsupport/reports.h"
 #include "winsupport/tfrm_datamodule.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -105,12 +108,39 @@ void TFrm_Sablon::FormShow()
 {
     m_closed = false;
     m_grid->restoreLayoutUnlessShift(m_context.settingsPath(QStringLiteral("Yazdir")));
+    if (m_islemYeri == kBarkod)
+        registerShippedLabels();
     db::DataSet* sablon = m_context.dm->Tbl_Sablon;
     sablon->close();
     sablon->setParam(QStringLiteral("p1"), m_islemYeri);
     sablon->open();
     showPath();
     m_grid->setFocus();
+}
+
+void TFrm_Sablon::registerShippedLabels()
+{
+    // Only in a company that never registered a template (its generator
+    // never moved): templates a user removed stay removed.
+    TFrm_DataModule* dm = m_context.dm;
+    db::Transaction* tr = dm->Tr_Edit1;
+    if (db::Query::scalar(dm->IBDatabase, tr, QStringLiteral("select gen_id(gen_sablon_id, 0) from rdb$database"))
+            .toLongLong()
+        != 0)
+        return;
+    const QDir folder = QFileInfo(m_context.rapor->labelFile(QStringLiteral("x.lrxml"))).absoluteDir();
+    const QStringList files = folder.entryList({QStringLiteral("*.lrxml")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        return;
+    for (const QString& file : files) {
+        db::Query::exec(dm->IBDatabase, tr,
+                        QStringLiteral("insert into sablon (id, aciklama, dosya_yolu, islem_yeri) "
+                                       "values (gen_id(gen_sablon_id, 1), :aciklama, :yol, :yer)"),
+                        {{QStringLiteral("aciklama"), QFileInfo(file).completeBaseName()},
+                         {QStringLiteral("yol"), QDir::toNativeSeparators(folder.absoluteFilePath(file))},
+                         {QStringLiteral("yer"), kBarkod}});
+    }
+    tr->commitRetaining();
 }
 
 void TFrm_Sablon::showPath()

@@ -48,6 +48,9 @@ protected:
 private:
     void FormShow();
     void FormClose();
+    // A company that never had a label template starts with the ones in
+    // Rapor/Barkod/ beside the program.
+    void registerShippedLabels();
     void showPath();
     void openRecord();
     QString prepareTemplate();

@@ -5,6 +5,7 @@
 #include "shellfixture.h"
 #include "ui/datagrid.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -150,6 +151,32 @@ private slots:
         QCOMPARE(m_shell->previews.size(), 2);
         QCOMPARE(m_shell->dialogs.messages.size(), 2);
         QVERIFY(m_shell->dialogs.messages.last().text.contains(QStringLiteral("seçilmedi")));
+    }
+
+    // A company that never registered a label template starts with the
+    // shipped ones, by their full path; once the user has had templates,
+    // removing them all keeps the list empty.
+    void newCompanyStartsWithTheShippedLabels()
+    {
+        m_shell->companyExec(QStringLiteral("delete from sablon"));
+        m_shell->companyExec(QStringLiteral("alter sequence gen_sablon_id restart with 0"));
+        const QString folder = m_shell->programFolder() + QStringLiteral("/Rapor/Barkod");
+        QVERIFY(writeListTemplate(folder + QStringLiteral("/Barkod1.lrxml"), "Fr_FU_Adet", "STOK_KODU"));
+        QVERIFY(writeListTemplate(folder + QStringLiteral("/Raf.lrxml"), "Fr_FU_Adet", "STOK_KODU"));
+        {
+            TFrm_Sablon window(m_shell->context, 3);
+            window.show();
+            QCOMPARE(m_shell->dm.Tbl_Sablon->rowCount(), 2);
+            QCOMPARE(m_shell->dm.Tbl_Sablon->value(QStringLiteral("ACIKLAMA")).toString(), QStringLiteral("Barkod1"));
+            QCOMPARE(window.pathLabel()->text(), QDir::toNativeSeparators(folder + QStringLiteral("/Barkod1.lrxml")));
+            clickButton(&window, "bt_yazdir");
+            QCOMPARE(m_shell->previews.size(), 1);
+        }
+        QCOMPARE(committed(QStringLiteral("select count(*) from sablon where islem_yeri = 3")).toInt(), 2);
+        m_shell->companyExec(QStringLiteral("delete from sablon"));
+        TFrm_Sablon window(m_shell->context, 3);
+        window.show();
+        QCOMPARE(m_shell->dm.Tbl_Sablon->rowCount(), 0);
     }
 
     // "Kopyala" keeps the name; "Şablon Sil" asks, then deletes and commits.
