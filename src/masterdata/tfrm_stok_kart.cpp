@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -497,6 +498,23 @@ bool TFrm_Stok_Kart::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool TFrm_Stok_Kart::canSave()
+{
+    const QString code = m_barkod->text().trimmed();
+    static const QRegularExpression thirteenDigits(QStringLiteral("^[0-9]{13}$"));
+    if (!thirteenDigits.match(code).hasMatch() || ean13::isValid(code))
+        return true;
+    const QString text =
+        QStringLiteral("Barkod %1 geçerli bir EAN-13 barkodu değil: son hanesi (kontrol hanesi) %2 olmalı.\n"
+                       "Okuyucular bu barkodu okumayabilir; etiketlerde Code 128 olarak basılır.\n\n"
+                       "Yine de kaydedilsin mi?")
+            .arg(code, ean13::checkDigit(code.left(12)));
+    if (ui::Dialogs::ask(this, QStringLiteral("Dikkat"), text, ui::MsgIcon::Warning))
+        return true;
+    bringForward(m_barkod);
+    return false;
 }
 
 void TFrm_Stok_Kart::FormClose()

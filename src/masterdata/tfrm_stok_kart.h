@@ -111,6 +111,9 @@ private:
     void showNotes(const QVariant& value);
     void updatePictureMenu();
     void FormClose() override;
+    // A 13-digit barcode whose check digit is wrong is saved only when the
+    // user says so (labels print it as Code 128).
+    bool canSave() override;
 
     QTabWidget* m_pages = nullptr;
     QLineEdit* m_stokKodu = nullptr;

@@ -193,6 +193,41 @@ private slots:
         QVERIFY(m_shell->dm.Tbl_Stok_Grup->isOpen());
     }
 
+    // A 13-digit barcode with a wrong check digit: the card asks; "Hayır"
+    // goes back to the box, "Evet" saves it. Other codes save without a word.
+    void wrongCheckDigitIsAskedAbout_data()
+    {
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("wrong check digit") << QStringLiteral("8690000000019") << true;
+        QTest::newRow("valid EAN-13") << QStringLiteral("8690000000012") << false;
+        QTest::newRow("not a number") << QStringLiteral("ABC-123") << false;
+        QTest::newRow("12 digits") << QStringLiteral("869000000001") << false;
+    }
+    void wrongCheckDigitIsAskedAbout()
+    {
+        QFETCH(QString, barcode);
+        QFETCH(bool, asked);
+        prepareNew();
+        TFrm_Stok_Kart card(m_shell->context, m_mode);
+        card.show();
+        type(card, "ed_stok_kodu", QStringLiteral("V-01"));
+        auto* box = child<QLineEdit>(card, "ed_barkod");
+        type(card, "ed_barkod", barcode);
+        if (asked) {
+            m_shell->dialogs.answer(ui::MsgAnswer::No);
+            QTest::mouseClick(child<QPushButton>(card, "bt_kaydet"), Qt::LeftButton);
+            QCOMPARE(m_shell->dialogs.messages.size(), 1);
+            QVERIFY(m_shell->dialogs.messages.last().text.contains(QStringLiteral("kontrol hanesi) 2 olmalı")));
+            QCOMPARE(committed(QStringLiteral("select count(*) from stok")).toInt(), 0);
+            QCOMPARE(card.focusWidget(), box);
+            m_shell->dialogs.answer(ui::MsgAnswer::Yes);
+        }
+        QTest::mouseClick(child<QPushButton>(card, "bt_kaydet"), Qt::LeftButton);
+        QCOMPARE(m_shell->dialogs.messages.size(), asked ? 2 : 0);
+        QCOMPARE(committed(QStringLiteral("select barkod from stok")).toString(), barcode);
+    }
+
     void typedValuesAreSaved()
     {
         m_shell->companyExec(QStringLiteral("insert into marka (id, marka) values (1, 'Bosch')"));

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QStandardItemModel>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -525,10 +526,18 @@ private slots:
     }
 
     // "Barkod Yazdır" of the stock list: rows without copies give one label each.
+    // Codes that are no EAN-13 (letters, a wrong check digit) print as Code
+    // 128, never as the barcode library's error text.
     void labelsFromStockList()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
             QSKIP("zbarimg (zbar-tools) is not installed");
+        m_shell->companyExec(QStringLiteral("insert into stok (id, stok_kodu, barkod, stok_adi) values "
+                                            "(105, 'EK-1', 'ABC-123', 'Harfli Kod')"));
+        m_shell->companyExec(QStringLiteral("insert into stok (id, stok_kodu, barkod, stok_adi) values "
+                                            "(106, 'EK-2', '8690000000019', 'Yanlış Hane')"));
+        const auto cleanup = qScopeGuard(
+            [this] { m_shell->companyExec(QStringLiteral("delete from stok where id in (105, 106)")); });
         TFrm_Stok_Liste window(m_shell->context);
         window.show();
         window.bt_sorgulaClick();
@@ -540,10 +549,12 @@ private slots:
         QCOMPARE(pages.size(), 1);
         QStringList codes = labelCodes(pages.first());
         codes.sort();
-        QCOMPARE(codes, (QStringList{QStringLiteral("EAN-13:8690123456789"), QStringLiteral("EAN-13:8690123456796"),
+        QCOMPARE(codes, (QStringList{QStringLiteral("CODE-128:8690000000019"), QStringLiteral("CODE-128:ABC-123"),
+                                     QStringLiteral("EAN-13:8690123456789"), QStringLiteral("EAN-13:8690123456796"),
                                      QStringLiteral("EAN-13:8691112223337"), QStringLiteral("EAN-13:8699988776650")}));
         const QString text = pdfText();
-        expectAll(text, {QStringLiteral("1.499,99 TL"), QStringLiteral("Akülü Matkap 18V")});
+        expectAll(text, {QStringLiteral("1.499,99 TL"), QStringLiteral("Akülü Matkap 18V"), QStringLiteral("Yanlış Hane")});
+        QVERIFY2(!text.contains(QStringLiteral("Invalid")), qPrintable(text));
     }
 };
 
