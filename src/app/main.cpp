@@ -58,6 +58,7 @@ int main(int argc, char** argv)
         context.secrets = &secrets;
         // The one report object of the run.
         TFrm_DataModule_Rapor reports(programFolder);
+        reports.setNumberFormats(company.para_ondalik_format, company.miktar_ondalik_format);
         context.rapor = &reports;
         ShellNavigator navigator(context);
         context.navigator = &navigator;

@@ -1,6 +1,7 @@
 #include "reports/tfrm_datamodule_rapor.h"
 
 #include "core/displaypattern.h"
+#include "core/numberformat.h"
 #include "db/dataset.h"
 #include "reports/repeatedrowsmodel.h"
 #include "reports/reportmodel.h"
@@ -222,9 +223,17 @@ std::optional<QString> TFrm_DataModule_Rapor::variable(const QString& name) cons
     return value;
 }
 
+void TFrm_DataModule_Rapor::setNumberFormats(const NumberFormat* money, const NumberFormat* quantity)
+{
+    m_money = money;
+    m_quantity = quantity;
+}
+
 void TFrm_DataModule_Rapor::answerVariables()
 {
     LimeReport::IDataSourceManager* dm = m_report->dataManager();
+    dm->setReportVariable(QStringLiteral("ParaOndalik"), m_money ? m_money->decimals() : 2);
+    dm->setReportVariable(QStringLiteral("MiktarOndalik"), m_quantity ? m_quantity->decimals() : 2);
     for (const QString& name : std::as_const(m_variableSpellings)) {
         const std::optional<QString> value = variable(name);
         if (value) {

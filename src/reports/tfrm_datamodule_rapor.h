@@ -29,6 +29,7 @@ class DataSet;
 
 namespace kesif {
 
+class NumberFormat;
 class ReportModel;
 class RepeatedRowsModel;
 
@@ -78,6 +79,10 @@ public:
     // case) as dd.MM.yyyy text, empty for an empty date, from the last raised
     // flag; nothing for other names or with no flag up.
     std::optional<QString> variable(const QString& name) const;
+    // The company's money and quantity formats, whose decimals every build
+    // hands templates as the variables ParaOndalik and MiktarOndalik (2 each
+    // while not set). The module does not own them.
+    void setNumberFormats(const NumberFormat* money, const NumberFormat* quantity);
 
     // <program folder>/Rapor/<file> and <program folder>/Rapor/Barkod/<file>.
     QString reportFile(const QString& fileName) const override;
@@ -156,6 +161,8 @@ private:
     QStringList m_variableSpellings;
     // The variables this module put into the engine.
     QStringList m_setVariables;
+    QPointer<const NumberFormat> m_money;
+    QPointer<const NumberFormat> m_quantity;
     QString m_mainDataSet;
     LoadProblem m_loadProblem = LoadProblem::None;
     // The engine's own settings (window places, the designer's defaults).

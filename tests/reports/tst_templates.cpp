@@ -175,6 +175,12 @@ private slots:
             "faks = '0312 418 22 35', gsm = '0532 555 12 34', vergi_dairesi = 'Kavaklıdere', "
             "vergi_no = '9870012345', web_adresi = 'www.yildizyapi.com.tr', email_adresi = 'info@yildizyapi.com.tr'"));
         m_shell->login(QStringLiteral("MERKEZ"), QStringLiteral("ADMIN"));
+        // Printed numbers take the company's decimals (its general settings:
+        // two each), as its windows show them.
+        m_shell->dm.Tbl_Tanimlar->open();
+        m_shell->dm.Para_Ondalik();
+        m_shell->dm.Miktar_Ondalik();
+        QCOMPARE(m_shell->dm.miktar_ondalik_format->decimals(), 2);
 
         // The program folder holds the shipped templates, as the build copies them.
         QDirIterator it(kTemplates, {QStringLiteral("*.lrxml")}, QDir::Files, QDirIterator::Subdirectories);
@@ -290,7 +296,7 @@ private slots:
                          QStringLiteral("15.01.2026"), QStringLiteral("14:35"), QStringLiteral("Ürün Çıkış"),
                          QStringLiteral("Öztürk İnşaat Taahhüt A.Ş."), QStringLiteral("Merkez Depo"),
                          QStringLiteral("Çinko Kaplı Sunta Vidası 4x40 mm"), QStringLiteral("1.499,99"),
-                         QStringLiteral("125,5"), QStringLiteral("11,425"), QStringLiteral("1.433,84"), QStringLiteral("GENEL TOPLAM"),
+                         QStringLiteral("125,50"), QStringLiteral("11,43"), QStringLiteral("1.433,84"), QStringLiteral("GENEL TOPLAM"),
                          QStringLiteral("14.626,61"), QStringLiteral("Teslim Eden"), QStringLiteral("Mehmet Yılmaz"),
                          QStringLiteral("Teslim Alan"), QStringLiteral("Ayşe Kaya"), QStringLiteral("Sayfa 1 / 1"),
                          QStringLiteral("Teslim Yeri: Çayyolu Şantiyesi B Blok"), QStringLiteral("Kapı 2 \\ Depo girişi")});

@@ -67,6 +67,7 @@ public:
         context.navigator = &navigator;
         // Previews and designers are recorded (by the template's file), never shown.
         rapor = std::make_unique<TFrm_DataModule_Rapor>(m_program.path());
+        rapor->setNumberFormats(dm.para_ondalik_format, dm.miktar_ondalik_format);
         rapor->showPreview = [this](LimeReport::ReportEngine* report) { previews << report->reportFileName(); };
         rapor->showDesigner = [this](LimeReport::ReportEngine* report) { designs << report->reportFileName(); };
         context.rapor = rapor.get();
