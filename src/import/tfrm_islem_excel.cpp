@@ -121,6 +121,7 @@ void TFrm_Islem_Excel::bt_aktarClick()
     // Every line of the import, or none: a row that fails takes back the
     // lines before it. A stop keeps the lines added so far.
     int added = 0;
+    int stoppedAt = 0;  // the sheet's row the user stopped after
     draft.command([&] {
         for (int row = first; row <= last; ++row) {
             const int codeColumn = m_code->value();
@@ -145,16 +146,29 @@ void TFrm_Islem_Excel::bt_aktarClick()
                 ++added;
             }
             if (progress) {
+                progress->setLabelText(QStringLiteral("Satır %1 / %2 okundu, %3 kalem eklendi...")
+                                           .arg(row - first + 1)
+                                           .arg(last - first + 1)
+                                           .arg(added));
                 progress->setValue(row - first + 1);
-                if (progress->wasCanceled())
+                if (progress->wasCanceled()) {
+                    stoppedAt = row;
                     break;  // the lines added so far stay in the open voucher
+                }
             }
         }
     });
     m_added += added;
     progress.reset();
     busy.pause();
-    ui::Dialogs::information(this, QStringLiteral("Aktarım İşlemi Tamamlandı."));
+    if (stoppedAt > 0) {
+        ui::Dialogs::information(this, QStringLiteral("Aktarım %1. satırda durduruldu; %2 kalem eklendi.\n"
+                                                      "Eklenen kalemler fişte duruyor.")
+                                           .arg(stoppedAt)
+                                           .arg(added));
+    } else {
+        ui::Dialogs::information(this, QStringLiteral("Aktarım İşlemi Tamamlandı."));
+    }
     accept();
 }
 

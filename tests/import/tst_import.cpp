@@ -9,6 +9,9 @@
 #include "xls/xlstablewriter.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QProgressDialog>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -350,6 +353,49 @@ private slots:
         db::DataSet* lines = dm().Tbl_Kesif_Satir;
         QCOMPARE(lines->rowCount(), 1);
         QCOMPARE(lines->value(0, lines->fieldIndex(QStringLiteral("MIKTAR"))).value<Decimal>().toDouble(), 4.0);
+        dm().Tr_Edit->rollback();
+    }
+
+    // A long import shows its progress with counts; stopped, it says at
+    // which row and how many lines it added, and those lines stay.
+    void stoppedLineImportSaysWhere()
+    {
+        m_shell->addStock({{QStringLiteral("STOK_KODU"), QStringLiteral("ABC-1")}});
+        QList<QVariantList> rows;
+        for (int i = 0; i < 300; ++i)
+            rows << QVariantList{QStringLiteral("ABC-1"), QString::number(i + 1)};
+        QVERIFY(writeCsv(file(QStringLiteral("uzun.csv")), rows));
+        db::DataSet* estimate = dm().Tbl_Kesif;
+        estimate->open();
+        dm().Tbl_Kesif_Satir->open();
+        estimate->append();
+        estimate->post();
+        estimate->edit();
+        TFrm_Islem_Excel window(m_shell->context, StockPickTarget::Estimate);
+        window.show();
+        window.lastRowBox()->setValue(300);
+        QString label;
+        QTimer stopper;
+        connect(&stopper, &QTimer::timeout, &window, [&] {
+            auto* progress = window.findChild<QProgressDialog*>(QStringLiteral("dlg_aktarim"));
+            if (progress && progress->value() >= 40 && !progress->wasCanceled()) {
+                label = progress->labelText();
+                progress->cancel();
+            }
+        });
+        stopper.start(0);
+        m_shell->dialogs.fileAnswer(file(QStringLiteral("uzun.csv")));
+        window.findChild<QPushButton*>(QStringLiteral("bt_aktar"))->click();
+        stopper.stop();
+        QVERIFY2(label.contains(QStringLiteral(" / 300 okundu")), qPrintable(label));
+        const QRegularExpression said(QStringLiteral(R"(^Aktarım (\d+)\. satırda durduruldu; (\d+) kalem eklendi\.)"));
+        const QRegularExpressionMatch m = said.match(m_shell->dialogs.lastText());
+        QVERIFY2(m.hasMatch(), qPrintable(m_shell->dialogs.lastText()));
+        const int row = m.captured(1).toInt();
+        QVERIFY(row >= 40 && row < 300);
+        QCOMPARE(m.captured(2).toInt(), row);
+        QCOMPARE(dm().Tbl_Kesif_Satir->rowCount(), row);
+        QCOMPARE(window.addedCount(), row);
         dm().Tr_Edit->rollback();
     }
 };
