@@ -56,9 +56,11 @@ QList<ui::GridColumn> stockColumns()
 
 QList<ui::GridColumn> labelColumns()
 {
+    // Sorted by a click on a header; "Sıralama İptal" undoes it.
     const auto text = [](const char* field, const char* caption, int width) {
         return ui::gridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), ui::ColumnKind::Text, width)
-            .filterableByHeader();
+            .filterableByHeader()
+            .sortableByHeader();
     };
     return {text("STOK_ADI", "Ürün Adı", 200)
                 .skippedByKeyboard()
@@ -75,6 +77,7 @@ QList<ui::GridColumn> labelColumns()
                 .withBackground(QColor(255, 255, 204))  // pale yellow: the column the user fills in
                 .editableCell()
                 .filterableByHeader()
+                .sortableByHeader()
                 .inBand(ui::Band::Right)
                 .withFooter(ui::FooterKind::Sum, QStringLiteral(",0"))};
 }

@@ -7,6 +7,7 @@
 #include "ui/datagrid.h"
 
 #include <QBrush>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTabWidget>
@@ -97,6 +98,35 @@ private slots:
         clickButton(&window, "bt_kapat");
         QVERIFY(!window.isVisible());
         QVERIFY(m_shell->dm.Tbl_Barkod->isOpen());
+    }
+
+    // A click on a header of the label list sorts it; "Sıralama İptal"
+    // gives back the order the labels were added in.
+    void labelsSortByHeader()
+    {
+        m_shell->companyExec(QStringLiteral("insert into barkod2 (id, stok_kart_id, basim_adedi) values (1, 2, 1)"));
+        m_shell->companyExec(QStringLiteral("insert into barkod2 (id, stok_kart_id, basim_adedi) values (2, 3, 1)"));
+        m_shell->companyExec(QStringLiteral("insert into barkod2 (id, stok_kart_id, basim_adedi) values (3, 1, 1)"));
+        TFrm_Barkod_Yazdir window(m_shell->context);
+        window.resize(1000, 700);
+        window.show();
+        window.pages()->setCurrentIndex(1);
+        ui::DataGrid* grid = window.labelGrid();
+        const auto codes = [grid] {
+            QStringList shown;
+            const int code = grid->columnIndex(QStringLiteral("STOK_KODU"));
+            for (int r = 0; r < grid->view()->model()->rowCount(); ++r)
+                shown << grid->view()->model()->index(r, code).data().toString();
+            return shown;
+        };
+        QCOMPARE(codes(), (QStringList{"B", "C", "A"}));
+        QHeaderView* header = grid->view()->horizontalHeader();
+        const int code = grid->columnIndex(QStringLiteral("STOK_KODU"));
+        const int x = header->sectionViewportPosition(code) + header->sectionSize(code) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        QTRY_COMPARE(codes(), (QStringList{"A", "B", "C"}));
+        clickButton(&window, "bt_siralama_iptal");
+        QCOMPARE(codes(), (QStringList{"B", "C", "A"}));
     }
 
     // "Barkod Etiket Yazdır" opens the label templates.
