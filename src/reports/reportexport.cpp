@@ -193,7 +193,10 @@ QStringList writePageImages(LimeReport::ReportEngine* report, const QString& pat
         QImageWriter writer(files[i], imageFormat);
         if (format == Format::Jpeg)
             writer.setQuality(95);
-        if (!writer.write(image)) {
+        // A page is mostly white: LZW makes it a fraction of its 6 MB.
+        if (format == Format::Tiff)
+            writer.setCompression(1);
+        if (!writer.write(format == Format::Tiff ? image.convertToFormat(QImage::Format_RGB888) : image)) {
             setError(error, QStringLiteral("%1 yazılamadı: %2").arg(files[i], writer.errorString()));
             return {};
         }

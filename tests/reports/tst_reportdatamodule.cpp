@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
@@ -420,6 +421,9 @@ private slots:
                 for (int x = 60; x < 600 && !ink; ++x)
                     ink = page.pixelColor(x, y).lightness() < 100;
             QVERIFY2(ink, qPrintable(info.suffix));
+            // Compressed: far below the 6.5 MB of the bare pixels.
+            if (f == Format::Tiff)
+                QVERIFY2(QFileInfo(files.first()).size() < 1000000, qPrintable(QString::number(QFileInfo(files.first()).size())));
         }
         QCOMPARE(reportexport::pageImageFiles(QStringLiteral("/t/a.png"), 2),
                  (QStringList{QStringLiteral("/t/a_1.png"), QStringLiteral("/t/a_2.png")}));
