@@ -81,10 +81,23 @@ QString csvField(const QString& text)
     return u'"' + quoted + u'"';
 }
 
-QStringList columnNames(const QAbstractItemModel& model)
+// The columns a table export writes: every column but the internal keys
+// (ID and the ..._ID references), which mean nothing outside the database.
+QList<int> exportedColumns(const QAbstractItemModel& model)
+{
+    QList<int> columns;
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const QString name = model.headerData(c, Qt::Horizontal).toString().toUpper();
+        if (name != QLatin1String("ID") && !name.endsWith(QLatin1String("_ID")))
+            columns << c;
+    }
+    return columns;
+}
+
+QStringList columnNames(const QAbstractItemModel& model, const QList<int>& columns)
 {
     QStringList names;
-    for (int c = 0; c < model.columnCount(); ++c)
+    for (int c : columns)
         names << model.headerData(c, Qt::Horizontal).toString();
     return names;
 }
@@ -121,9 +134,9 @@ const QList<FormatInfo>& formats()
          true},
         {Format::Tiff, QStringLiteral("Resim (TIFF)..."), QStringLiteral("tif"),
          QStringLiteral("TIFF Resmi (*.tif *.tiff)"), true},
-        {Format::Csv, QStringLiteral("CSV Dosyası (;)..."), QStringLiteral("csv"),
+        {Format::Csv, QStringLiteral("Veriyi Dışa Aktar: CSV (;)..."), QStringLiteral("csv"),
          QStringLiteral("CSV Dosyası (*.csv)"), false},
-        {Format::Xls, QStringLiteral("Excel Dosyası (XLS)..."), QStringLiteral("xls"),
+        {Format::Xls, QStringLiteral("Veriyi Dışa Aktar: Excel (XLS)..."), QStringLiteral("xls"),
          QStringLiteral("Microsoft Excel Belgesi (*.xls)"), false},
     };
     return list;
@@ -221,10 +234,11 @@ bool writeCsv(const QAbstractItemModel& model, const QString& path, QString* err
         file.write(quoted.join(u';').toUtf8() + "\r\n");
     };
     file.write("\xEF\xBB\xBF");
-    line(columnNames(model));
+    const QList<int> columns = exportedColumns(model);
+    line(columnNames(model, columns));
     for (int r = 0; r < model.rowCount(); ++r) {
         QStringList fields;
-        for (int c = 0; c < model.columnCount(); ++c)
+        for (int c : columns)
             fields << csvText(model.data(model.index(r, c)));
         line(fields);
     }
@@ -238,10 +252,11 @@ bool writeCsv(const QAbstractItemModel& model, const QString& path, QString* err
 bool writeXls(const QAbstractItemModel& model, const QString& path, QString* error)
 {
     fetchEverything(model);
-    xls::XlsTableWriter writer(columnNames(model));
+    const QList<int> columns = exportedColumns(model);
+    xls::XlsTableWriter writer(columnNames(model, columns));
     for (int r = 0; r < model.rowCount(); ++r) {
         QList<QVariant> values;
-        for (int c = 0; c < model.columnCount(); ++c)
+        for (int c : columns)
             values << model.data(model.index(r, c));
         writer.addRow(values);
     }

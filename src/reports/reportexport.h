@@ -42,7 +42,9 @@ QStringList pageImageFiles(const QString& path, int pageCount);
 QStringList writePageImages(LimeReport::ReportEngine* report, const QString& path, Format format,
                             const Progress& progress = {}, QString* error = nullptr);
 
-// The rows of a model as a table, a caption row of its column names first.
+// The rows of a model as a table, a caption row of its column names first:
+// the list's data, not the printed page, without the internal keys (ID and
+// columns ending in _ID).
 // CSV: ";" between fields, UTF-8 with a byte order mark, numbers with a
 // decimal comma and no grouping, dates as dd.MM.yyyy, fields holding ";",
 // quotes or line breaks quoted.

@@ -441,21 +441,22 @@ private slots:
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         const QStringList rows = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(rows.size(), 4);
-        QCOMPARE(rows[0], QStringLiteral("ID;STOK_KODU;STOK_ADI;ALIS_FIYAT;KDV;TARIH;NOTLAR"));
-        QCOMPARE(rows[1], QStringLiteral("1;A-1;Çiğdem Vida;1234,5;18;05.03.2026;"));
-        QCOMPARE(rows[2], QStringLiteral("2;B-2;ğüşıöçİ Somun;0,25;;05.03.2026;"));
-        QCOMPARE(rows[3], QStringLiteral("3;C-3;\"Vida; \"\"M8\"\"\";;;05.03.2026;"));
+        // The data without its internal keys.
+        QCOMPARE(rows[0], QStringLiteral("STOK_KODU;STOK_ADI;ALIS_FIYAT;KDV;TARIH;NOTLAR"));
+        QCOMPARE(rows[1], QStringLiteral("A-1;Çiğdem Vida;1234,5;18;05.03.2026;"));
+        QCOMPARE(rows[2], QStringLiteral("B-2;ğüşıöçİ Somun;0,25;;05.03.2026;"));
+        QCOMPARE(rows[3], QStringLiteral("C-3;\"Vida; \"\"M8\"\"\";;;05.03.2026;"));
 
         const QString xlsPath = out.filePath(QStringLiteral("liste.xls"));
         QCOMPARE(module.exportReport(Format::Xls, xlsPath), QStringList{xlsPath});
         const auto sheet = xls::XlsReader::readSheet(xlsPath);
         QVERIFY(sheet);
         QCOMPARE(sheet->rowCount, 4);
-        QCOMPARE(sheet->cell(0, 2).value.toString(), QStringLiteral("STOK_ADI"));
-        QCOMPARE(sheet->cell(1, 2).value.toString(), QStringLiteral("Çiğdem Vida"));
-        QCOMPARE(sheet->cell(1, 3).type, xls::XlsCell::Type::Number);
-        QCOMPARE(sheet->cell(1, 3).value.toDouble(), 1234.5);
-        QCOMPARE(sheet->cell(1, 5).type, xls::XlsCell::Type::Date);
+        QCOMPARE(sheet->cell(0, 1).value.toString(), QStringLiteral("STOK_ADI"));
+        QCOMPARE(sheet->cell(1, 1).value.toString(), QStringLiteral("Çiğdem Vida"));
+        QCOMPARE(sheet->cell(1, 2).type, xls::XlsCell::Type::Number);
+        QCOMPARE(sheet->cell(1, 2).value.toDouble(), 1234.5);
+        QCOMPARE(sheet->cell(1, 4).type, xls::XlsCell::Type::Date);
 
         // The company alone is no list.
         QVERIFY(writeListTemplate(module.reportFile(QStringLiteral("Firma.lrxml")), "Fr_Firma", "UNVANI"));
@@ -490,7 +491,8 @@ private slots:
         QVERIFY(module.print(templateFile(QStringLiteral("StokFis.lrxml"))));
         QCOMPARE(items, (QStringList{QStringLiteral("Resim (PNG)..."), QStringLiteral("Resim (JPEG)..."),
                                      QStringLiteral("Resim (BMP)..."), QStringLiteral("Resim (TIFF)..."),
-                                     QStringLiteral("CSV Dosyası (;)..."), QStringLiteral("Excel Dosyası (XLS)...")}));
+                                     QStringLiteral("Veriyi Dışa Aktar: CSV (;)..."),
+                                     QStringLiteral("Veriyi Dışa Aktar: Excel (XLS)...")}));
     }
 
     // A new report in the designer: A4 portrait, 10 mm margins, 10-point sans.
