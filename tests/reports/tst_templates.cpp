@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -366,15 +367,17 @@ private slots:
         QTest::addColumn<int>("flag");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("absent");
         QTest::newRow("voucher list")
             << QStringLiteral("StokFis") << int(Flag::VoucherList)
             << voucherList()
             << QStringList{QStringLiteral("ÜRÜN GİRİŞ / ÇIKIŞ LİSTESİ"), QStringLiteral("AF-2026/0007"),
                            QStringLiteral("ÇF-2026/0042"), QStringLiteral("Güneş Elektrik Malzemeleri"),
-                           QStringLiteral("Ürün Giriş"), QStringLiteral("Ürün Çıkış"), QStringLiteral("Fiş Sayısı: 2")};
-        QTest::newRow("movement list")
-            << QStringLiteral("StokHareket") << int(Flag::MovementList)
-            << QStringLiteral(
+                           QStringLiteral("Ürün Giriş"), QStringLiteral("Ürün Çıkış"), QStringLiteral("Fiş Sayısı: 2")}
+            << QStringList{};
+        // Kilograms and pieces make no total: the quantities are totalled
+        // only for a list of one unit, the amounts always.
+        const QString movements = QStringLiteral(
                    "select islem_satir.*, islem.tarih, islem.saat, islem.evrak_no, islem.islem_tipi_id, "
                    "islem.teslim_alan, islem.teslim_eden, islem.teslim_yeri, islem.teslim_tarihi, islem.teslim_sekli, "
                    "islem.gonderim_tarihi, islem.kayit_tarihi, islem.notlar, cari.unvani, islem_tipi.islem_tipi, "
@@ -387,10 +390,17 @@ private slots:
                    "left join sarf_yeri on (islem_satir.sarf_id = sarf_yeri.id) "
                    "left join stok on (islem_satir.stok_id = stok.id) "
                    "left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) "
-                   "order by islem.tarih, islem.saat, stok.stok_kodu, stok.stok_adi")
+            "{where} order by islem.tarih, islem.saat, stok.stok_kodu, stok.stok_adi");
+        QTest::newRow("movement list")
+            << QStringLiteral("StokHareket") << int(Flag::MovementList) << QString(movements).replace(QStringLiteral("{where}"), QString())
             << QStringList{QStringLiteral("ÜRÜN HAREKET LİSTESİ"), QStringLiteral("Akülü Matkap 18V"),
                            QStringLiteral("16.250,00"), QStringLiteral("1.433,84"), QStringLiteral("TOPLAM"),
-                           QStringLiteral("715"), QStringLiteral("142,5")};
+                           QStringLiteral("56.121,61")}
+            << QStringList{QStringLiteral("715"), QStringLiteral("142,5")};
+        QTest::newRow("movement list, one unit")
+            << QStringLiteral("StokHareket") << int(Flag::MovementList)
+            << QString(movements).replace(QStringLiteral("{where}"), QStringLiteral("where stok.birim = 'Metre'"))
+            << QStringList{QStringLiteral("(2 hareket) 500,00 125,50 5.833,84")} << QStringList{};
         QTest::newRow("inventory")
             << QStringLiteral("Stok") << int(Flag::Inventory)
             << QStringLiteral(
@@ -408,7 +418,8 @@ private slots:
                    "stok.maksimum, stok.raf order by stok.stok_kodu, stok.stok_adi")
             << QStringList{QStringLiteral("ÜRÜN DURUM RAPORU"), QStringLiteral("Bağlantı Elemanları"),
                            QStringLiteral("Plastik Dübel 10 mm (100'lü)"), QStringLiteral("374,5"),
-                           QStringLiteral("7.990,00"), QStringLiteral("9.750,00"), QStringLiteral("29.677,10")};
+                           QStringLiteral("7.990,00"), QStringLiteral("9.750,00"), QStringLiteral("29.677,10")}
+            << QStringList{};
     }
 
     void lists()
@@ -417,6 +428,7 @@ private slots:
         QFETCH(int, flag);
         QFETCH(QString, sql);
         QFETCH(QStringList, expected);
+        QFETCH(QStringList, absent);
         auto rows = list(sql);
         auto dates = listCriteria(QDate(2026, 1, 1), QDate(2026, 1, 31));
         TFrm_DataModule_Rapor* rapor = m_shell->rapor.get();
@@ -427,11 +439,51 @@ private slots:
         exportPreviews(file);
         QVERIFY(rapor->print(rapor->reportFile(file + QStringLiteral(".lrxml"))));
         const QString text = pdfText();
-        expectAll(text, expected);
+        // Compared with runs of spaces as one: the columns' layout is not the point.
+        expectAll(text.simplified(), expected);
+        for (const QString& a : std::as_const(absent))
+            QVERIFY2(!text.contains(a), qPrintable(a));
         expectAll(text, {QStringLiteral("Yıldız Yapı Malzemeleri San. ve Tic. Ltd. Şti."),
                          QStringLiteral("01.01.2026 - 31.01.2026"), QStringLiteral("Sayfa 1 / 1")});
         pageImages(60);
         rapor->setFlagCriteria(Flag(flag), nullptr);
+    }
+
+    // A voucher longer than a page: every page names the voucher (number,
+    // date, account) and carries the amount so far; the unit column holds
+    // "Kilogram" on one line.
+    void longVoucherPages()
+    {
+        m_shell->companyExec(QStringLiteral(
+            "execute block as declare i int = 0; begin while (i < 70) do begin "
+            "insert into islem_satir (id, islem_id, stok_id, miktar, fiyat, giris_cikis, depo_id) "
+            "values (1000 + :i, 2, 101, 1, 10, 2, 101); i = i + 1; end end"));
+        m_shell->companyExec(QStringLiteral("update stok set birim = 'Kilogram' where id = 101"));
+        const auto cleanup = qScopeGuard([this] {
+            m_shell->companyExec(QStringLiteral("delete from islem_satir where id >= 1000"));
+            m_shell->companyExec(QStringLiteral("update stok set birim = 'Paket' where id = 101"));
+        });
+        exportPreviews(QStringLiteral("1-uzun"));
+        auto window = openVoucher();
+        QVERIFY(window);
+        printFromVoucher(*window, 0);
+        const QString text = pdfText();
+        const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+        QVERIFY2(pages.size() > 1, qPrintable(text));
+        QList<double> carried;
+        static const QRegularExpression subtotal(QStringLiteral(R"(Ara Toplam: ([0-9.]+,[0-9]+))"));
+        for (const QString& page : pages) {
+            expectAll(page, {QStringLiteral("ÇF-2026/0042"), QStringLiteral("15.01.2026"),
+                             QStringLiteral("Öztürk İnşaat Taahhüt A.Ş.")});
+            const QRegularExpressionMatch m = subtotal.match(page);
+            QVERIFY2(m.hasMatch(), qPrintable(page));
+            carried << m.captured(1).remove(u'.').replace(u',', u'.').toDouble();
+        }
+        for (int i = 1; i < carried.size(); ++i)
+            QVERIFY2(carried[i] > carried[i - 1], qPrintable(text));
+        QCOMPARE(carried.last(), 14626.61 + 700);
+        QVERIFY2(text.contains(QStringLiteral("Kilogram")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Kilogra\n")));
     }
 
     // A list longer than a page: every page has the company, the title, the
