@@ -47,12 +47,12 @@ QList<ui::GridColumn> inventoryColumns()
         col("STOK_ADI", "Ürün Adı", ColumnKind::Text, Band::Left, 220),
         col("DEPO_ADI", "Depo", ColumnKind::Text, Band::Middle, 120),
         col("SARFYERI", "Sarf Yeri", ColumnKind::Text, Band::Middle, 120),
-        // No caption of its own: the column's name shows.
-        col("BARKOD", "", ColumnKind::Text, Band::Middle, 110),
+        // Headed by the column's name as the list's statement spells it.
+        col("BARKOD", "Barkod", ColumnKind::Text, Band::Middle, 110),
         col("URETICI_KODU", "Üretici Kodu", ColumnKind::Text, Band::Middle, 100).sortableByHeader(),
         col("RAF", "Raf", ColumnKind::Text, Band::Middle, 70).sortableByHeader().filterableByHeader(),
         col("MARKA", "Marka", ColumnKind::Text, Band::Middle, 100).sortableByHeader(),
-        col("MODEL", "", ColumnKind::Text, Band::Middle, 100).sortableByHeader(),
+        col("MODEL", "Model", ColumnKind::Text, Band::Middle, 100).sortableByHeader(),
         col("ALIS_FIYAT", "Alış Fiyatı", ColumnKind::Money, Band::Middle, 90).sortableByHeader(),
         col("SATIS_FIYAT", "Satış Fiyatı", ColumnKind::Money, Band::Middle, 90).sortableByHeader(),
         col("PR_NAME", "Ürün Grubu", ColumnKind::Text, Band::Middle, 120).sortableByHeader(),

@@ -342,7 +342,7 @@ private slots:
             QStringList header;
             for (int c = 0; c < 6; ++c)
                 header << sheet->cell(0, c).value.toString();
-            QCOMPARE(header, (QStringList{"Ürün Kodu", "Ürün Adı", "BARKOD", "Üretici Kodu", "Raf", "Marka"}));
+            QCOMPARE(header, (QStringList{"Ürün Kodu", "Ürün Adı", "Barkod", "Üretici Kodu", "Raf", "Marka"}));
             clickButton(&window, "bt_kapat");
             QVERIFY(!window.isVisible());
         }
