@@ -387,6 +387,7 @@ QWidget* TFrm_Stok_Kart::buildBarcodePage()
     m_barcodes->setDataSet(dm->Tbl_Stok_Barkod, {barkod, birim, katsayi, id}, dm->para_ondalik_format,
                            dm->miktar_ondalik_format);
     m_barcodes->setEnterMovesToNextCell(true);
+    m_barcodes->setEditorAlwaysShown(true);
     m_barcodes->setProperty(ui::EnterAsTab::KeepsEnterProperty, true);
 
     auto* buttons = new QHBoxLayout;

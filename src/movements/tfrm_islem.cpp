@@ -241,6 +241,8 @@ QWidget* TFrm_Islem::buildGeneralPage()
     };
     m_grid->setDataSet(dm->Tbl_Islem_Satir, columns, dm->para_ondalik_format, dm->miktar_ondalik_format);
     m_grid->setEnterMovesToNextCell(true);
+    // The current cell's editor is open, as the clerk clicks or moves.
+    m_grid->setEditorAlwaysShown(true);
     m_grid->setReadOnly(isViewOnly());
 
     // The names and the line commands under the grid.

@@ -253,6 +253,11 @@ bool DataGrid::isReadOnly() const
     return m_model->isReadOnly();
 }
 
+void DataGrid::setEditorAlwaysShown(bool on)
+{
+    m_bands->setEditorAlwaysShown(on);
+}
+
 void DataGrid::setEnterMovesToNextCell(bool on)
 {
     m_navigator->setEnterMovesToNextCell(on);

@@ -70,6 +70,9 @@ public:
     // Enter moves to the next cell (after the last cell, to the first cell of
     // the next row); otherwise Enter activates the row.
     void setEnterMovesToNextCell(bool on);
+    // An editable cell opens its editor as soon as it becomes current, by a
+    // click or by the keyboard (no F2 or double click needed).
+    void setEditorAlwaysShown(bool on);
     void setStriped(bool on);
     void setHorizontalLinesOnly(bool on);
     void setMultiSelect(bool on);

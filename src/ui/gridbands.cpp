@@ -386,6 +386,16 @@ void GridBands::setEnterMovesToNextCell(bool on)
         delegate->setEnterMovesToNextCell(on);
 }
 
+void GridBands::setEditorAlwaysShown(bool on)
+{
+    QAbstractItemView::EditTriggers triggers =
+        QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
+    if (on)
+        triggers |= QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked;
+    for (GridView* view : m_views)
+        view->setEditTriggers(triggers);
+}
+
 void GridBands::setStriped(bool on)
 {
     for (GridView* view : m_views)

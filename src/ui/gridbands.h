@@ -95,6 +95,7 @@ public:
     void setHeaderColumnMenu(bool on);
 
     void setEnterMovesToNextCell(bool on);
+    void setEditorAlwaysShown(bool on);
     void setStriped(bool on);
     void setHorizontalLinesOnly(bool on);
     void setMultiSelect(bool on);

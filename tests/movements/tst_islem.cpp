@@ -351,7 +351,8 @@ private slots:
         QCOMPARE(otherRun(QStringLiteral("select teslim_tarihi from islem")), QVariant(QDate(2027, 2, 28)));
     }
 
-    // Delete empties a line's "Depo" and "Sarf Yeri" cells.
+    // Delete empties a line's "Depo" and "Sarf Yeri" cells. A click on a
+    // lookup cell opens its editor at once, as F2 does.
     void lineLookupsEmptiedByDelete()
     {
         addStock(QStringLiteral("VİDA"));
@@ -368,10 +369,17 @@ private slots:
         QCOMPARE(lineValue(lines, 0, "SARF_ID").toInt(), 7);
         ui::DataGrid* grid = window.grid();
         for (const char* field : {"DEPO_ID", "SARF_ID"}) {
-            grid->setCurrentColumn(grid->columnIndex(QString::fromLatin1(field)));
             QTableView* view = grid->bandView(ui::Band::Middle);
-            view->setFocus();
-            QTest::keyClick(view, Qt::Key_F2);
+            const int column = grid->columnIndex(QString::fromLatin1(field));
+            if (qstrcmp(field, "DEPO_ID") == 0) {
+                const QModelIndex cell = view->model()->index(0, column);
+                view->scrollTo(cell);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+            } else {
+                grid->setCurrentColumn(column);
+                view->setFocus();
+                QTest::keyClick(view, Qt::Key_F2);
+            }
             auto* editor = qobject_cast<QComboBox*>(QApplication::focusWidget());
             QVERIFY(editor);
             QTest::keyClick(editor, Qt::Key_Delete);
