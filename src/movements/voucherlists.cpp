@@ -191,7 +191,7 @@ QList<ui::GridColumn> voucherEndColumns(db::DataSet* directionNames)
     return {col("ISLEM_TIPI", "İşlem Tipi"),
             col("TESLIM_EDEN", "Teslim Eden"),
             col("TESLIM_ALAN", "Teslim Alan"),
-            col("GONDERIM_TARIHI", "Gönderim Tarihi", ColumnKind::Date, 95),
+            col("GONDERIM_TARIHI", "Gönderim Tarihi", ColumnKind::Date, 110),
             col("TESLIM_TARIHI", "Teslim Tarihi", ColumnKind::Date, 85),
             col("TESLIM_SEKLI", "Teslim Şekli"),
             // Several lines of text, shown as text.
