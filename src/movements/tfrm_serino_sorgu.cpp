@@ -13,11 +13,13 @@
 #include "ui/windowframe.h"
 #include "winsupport/rights.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace kesif {
@@ -47,7 +49,8 @@ QList<ui::GridColumn> listColumns(db::DataSet* directions)
     return {
         col("SERINO", "Seri No", ColumnKind::Text, 130).inBand(Band::Left),
         col("MIAD", "Miad Tarihi", ColumnKind::Date, 85).inBand(Band::Left),
-        col("STOK_ADI", "Ürün Adı", ColumnKind::Text, 200),
+        // Wide enough for the filter row's prompt, which sits above it.
+        col("STOK_ADI", "Ürün Adı", ColumnKind::Text, 300),
         col("STOK_KODU", "Ürün Kodu"),
         col("PARTI_NO", "Parti No"),
         col("STOK_GRUBU", "Ürün Grubu"),
@@ -58,7 +61,11 @@ QList<ui::GridColumn> listColumns(db::DataSet* directions)
         col("CARI_UNVAN", "Adı/Ünvanı", ColumnKind::Text, 180),
         col("SARF_YERI", "Sarf Yeri"),
         col("PROJE", "Proje"),
-        voucherlists::directionColumn("GIRIS_CIKIS", directions).sortableByHeader(),
+        // Each direction with its icon beside its name.
+        voucherlists::directionColumn("GIRIS_CIKIS", directions)
+            .sortableByHeader()
+            .withIcon(QStringLiteral("1"), QApplication::style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("Ürün Giriş"))
+            .withIcon(QStringLiteral("2"), QApplication::style()->standardIcon(QStyle::SP_ArrowUp), QStringLiteral("Ürün Çıkış")),
     };
 }
 

@@ -456,7 +456,9 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
             return {};
         return displayText(index.row(), index.column());
     case Qt::DecorationRole:
-        if (c.kind != ColumnKind::Icon || c.lookupSet)
+        // An icon column's icon; a column of another kind may carry icons
+        // beside its text (a lookup's, by its key).
+        if (c.icons.isEmpty() || (c.kind == ColumnKind::Icon && c.lookupSet))
             return {};
         return c.icons.value(plainText(rawValue(index.row(), index.column())));
     case Qt::ToolTipRole:

@@ -246,14 +246,27 @@ void GridBands::relayoutStrips()
         m_footers[b]->relayout();
         m_filterRows[b]->relayout();
     }
-    bool prompted = false;
+    // The prompt goes into the first visible edit wide enough to show it
+    // whole, else into the widest; every edit offers it as its tool tip.
+    int prompted = -1;
+    int widest = -1;
     for (int l : orderedColumns()) {
         QLineEdit* edit = filterRowEdit(l);
-        if (!edit)
+        if (!edit || !m_columns[l].visible)
             continue;
-        const bool wantsPrompt = !prompted && m_columns[l].visible;
-        edit->setPlaceholderText(wantsPrompt ? m_filterPrompt : QString());
-        prompted = prompted || wantsPrompt;
+        const int width = m_headers[bandIndex(m_columns[l].band)]->sectionSize(l);
+        if (widest < 0 || width > m_headers[bandIndex(m_columns[widest].band)]->sectionSize(widest))
+            widest = l;
+        if (prompted < 0 && edit->fontMetrics().horizontalAdvance(m_filterPrompt) + 12 <= width)
+            prompted = l;
+    }
+    if (prompted < 0)
+        prompted = widest;
+    for (int l : orderedColumns()) {
+        if (QLineEdit* edit = filterRowEdit(l)) {
+            edit->setPlaceholderText(l == prompted ? m_filterPrompt : QString());
+            edit->setToolTip(m_filterPrompt);
+        }
     }
 }
 

@@ -63,7 +63,8 @@ struct GridColumn
     Qt::Alignment alignment = {};  // none: numbers right, checks and icons centred, text left
     QColor background;             // invalid: the grid's own
     // ColumnKind::Icon: the icon for each value's text ("0", "1"), with the
-    // text shown as its tool tip in iconTips.
+    // text shown as its tool tip in iconTips. Any other column shows the
+    // icon of its stored value (a lookup's key) beside its text.
     QHash<QString, QIcon> icons;
     QHash<QString, QString> iconTips;
 

@@ -1,6 +1,7 @@
 #include "db/dataset.h"
 #include "movements/tfrm_islem.h"
 #include "movements/tfrm_serino_sorgu.h"
+#include "ui/datagrid.h"
 #include "clicks.h"
 #include "shellfixture.h"
 #include "voucherfixture.h"
@@ -9,8 +10,11 @@
 #include "ui/lookupbox.h"
 
 #include <QComboBox>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
+#include <QTableView>
 
 using namespace kesif;
 using namespace kesif::test;
@@ -120,6 +124,32 @@ private slots:
         query(&window, criteria);
         QCOMPARE(ids(window.Tbl_SeriNo_Sorgu()), expected);
         QCOMPARE(m_shell->dialogs.count(), 0);
+    }
+
+    // "Giriş/Çıkış" shows each direction's icon beside its name; the filter
+    // row's prompt sits whole in a column wide enough for it.
+    void directionIconsAndPrompt()
+    {
+        serials();
+        TFrm_SeriNo_Sorgu window(m_shell->context);
+        window.resize(1400, 800);
+        window.show();
+        query(&window, {});
+        ui::DataGrid* grid = window.grid();
+        const int direction = grid->columnIndex(QStringLiteral("GIRIS_CIKIS"));
+        QAbstractItemModel* model = grid->bandView(ui::Band::Right)->model();
+        QSet<QString> names;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex cell = model->index(r, direction);
+            QVERIFY(!cell.data(Qt::DecorationRole).value<QIcon>().isNull());
+            names << cell.data().toString();
+        }
+        QCOMPARE(names, (QSet<QString>{QStringLiteral("Ürün Giriş"), QStringLiteral("Ürün Çıkış")}));
+        grid->setFilterRowVisible(true);
+        QLineEdit* prompted = grid->filterRowEdit(grid->columnIndex(QStringLiteral("STOK_ADI")));
+        QCOMPARE(prompted->placeholderText(), QStringLiteral("Arama ve filtre tanımlamak için buraya tıklayın."));
+        QVERIFY(prompted->fontMetrics().horizontalAdvance(prompted->placeholderText()) < prompted->width());
+        QVERIFY(grid->filterRowEdit(grid->columnIndex(QStringLiteral("SERINO")))->placeholderText().isEmpty());
     }
 
     // An exit of a number in stock and its save: "KALAN SERİ NO" no longer lists it.
