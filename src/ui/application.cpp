@@ -13,6 +13,12 @@ namespace kesif::ui {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setTitle(Dialogs::applicationTitle());
+    setStyleSheet(styleSheet());
+}
+
+QString Application::styleSheet()
+{
+    return QStringLiteral("QLabel { padding-top: 1px; }");
 }
 
 void Application::setTitle(const QString& title)

@@ -18,6 +18,12 @@ public:
     // carry it.
     static void setTitle(const QString& title);
 
+    // The program's style sheet, which the constructor applies: a label
+    // keeps a pixel above its text, so the dots and accents of capitals
+    // ("Ö", "İ"), which reach the top of the font's height, are not cut off in
+    // a label of its text's own height.
+    static QString styleSheet();
+
     // Loads Qt's own Turkish texts, so the standard dialogs and the editors'
     // context menus read Turkish, and the report engine's (its preview and
     // designer). Installs each once. False when a translation file is missing.

@@ -1,8 +1,11 @@
+#include "ui/application.h"
 #include "ui/windowframe.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +60,30 @@ private slots:
         QTEST(bool(flags & Qt::WindowCloseButtonHint), "close");
         QTEST(bool(flags & Qt::WindowMinimizeButtonHint), "minimize");
         QTEST(bool(flags & Qt::WindowMaximizeButtonHint), "maximize");
+    }
+
+    // A label of its text's own height shows the dots of a capital "Ö": the
+    // program's style sheet keeps a blank pixel row above the text.
+    void labelsKeepTheDotsOfCapitals()
+    {
+        qApp->setStyleSheet(kesif::ui::Application::styleSheet());
+        QLabel label(QStringLiteral("ÖÖÖ İİ"));
+        label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label.resize(label.sizeHint());
+        const QImage image = label.grab().toImage();
+        qApp->setStyleSheet(QString());
+        const auto inkIn = [&image](int y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(!inkIn(0));
+        int top = 1;
+        while (top < image.height() && !inkIn(top))
+            ++top;
+        QVERIFY(top < image.height());
     }
 };
 
