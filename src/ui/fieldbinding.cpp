@@ -20,6 +20,27 @@ namespace kesif::ui {
 
 namespace {
 
+// A date or time box whose minimum stands for "empty" shows a blank there,
+// but while it has the focus it shows the minimum itself, so what is typed
+// goes into its sections.
+class BlankWhileAway : public QObject
+{
+public:
+    explicit BlankWhileAway(QDateTimeEdit* edit) : QObject(edit) { edit->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Nothing while the box is being destroyed (it loses its focus then).
+        auto* edit = qobject_cast<QDateTimeEdit*>(watched);
+        if (!edit)
+            return false;
+        if (event->type() == QEvent::FocusIn)
+            edit->setSpecialValueText(QString());
+        else if (event->type() == QEvent::FocusOut)
+            edit->setSpecialValueText(QStringLiteral(" "));
+        return false;
+    }
+};
+
 const QString TrueText = QStringLiteral("True");
 const QString FalseText = QStringLiteral("False");
 
@@ -204,10 +225,15 @@ FieldBinding* FieldBinding::bind(QCheckBox* box, db::DataSet* dataSet, const QSt
 
 FieldBinding* FieldBinding::bind(QDateTimeEdit* edit, db::DataSet* dataSet, const QString& field)
 {
-    if (showsDate(edit) && edit->specialValueText().isEmpty())
+    // An empty value shows as an empty box: the box's minimum stands for it
+    // (for a time alone, 00:00), and shows while the box is being typed in.
+    if (edit->specialValueText().isEmpty()) {
         edit->setSpecialValueText(QStringLiteral(" "));
+        if (!showsDate(edit))
+            new BlankWhileAway(edit);
+    }
     const auto read = [edit]() -> QVariant {
-        if (showsDate(edit) && edit->dateTime() == edit->minimumDateTime())
+        if (edit->dateTime() == edit->minimumDateTime())
             return {};
         if (!showsTime(edit))
             return edit->date();
@@ -219,10 +245,7 @@ FieldBinding* FieldBinding::bind(QDateTimeEdit* edit, db::DataSet* dataSet, cons
     };
     const auto show = [edit](const QVariant& v) {
         if (v.isNull()) {
-            if (showsDate(edit))
-                edit->setDateTime(edit->minimumDateTime());
-            else
-                edit->setTime(QTime(0, 0));
+            edit->setDateTime(edit->minimumDateTime());
         } else if (v.typeId() == QMetaType::QDateTime) {
             edit->setDateTime(v.toDateTime());
         } else if (v.typeId() == QMetaType::QTime) {

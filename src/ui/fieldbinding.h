@@ -47,8 +47,9 @@ class LookupBox;
 //   nothing: the field keeps its value while the box shows the error.
 // - QDateEdit / QDateTimeEdit: a date (date and time); null shows a blank at
 //   the editor's minimum date, and the minimum date stores null.
-// - QTimeEdit: a time; null shows 00:00:00 and stays null unless edited. An
-//   editor that shows no seconds stores none.
+// - QTimeEdit: a time; null shows a blank at the editor's minimum time
+//   (00:00), and the minimum time stores null. An editor that shows no
+//   seconds stores none.
 // - QPlainTextEdit: the memo text, written when the focus leaves it.
 // - LookupBox: the key of the chosen list row; null when cleared.
 //

@@ -282,6 +282,7 @@ private slots:
             dm().Tbl_Islem->setValue(QStringLiteral("SAAT"), QTime(10, 30));
             QTest::keyClick(saat, Qt::Key_Delete);
             QVERIFY(dm().Tbl_Islem->value(QStringLiteral("SAAT")).isNull());
+            QCOMPARE(saat->text(), QStringLiteral(" "));
         }
         // "Yeni" without the add right is refused.
         window.bt_yeniClick();

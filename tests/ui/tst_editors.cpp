@@ -302,7 +302,9 @@ private slots:
         FieldBinding::bind(&time, &criteria, QStringLiteral("SAAT"));
 
         QCOMPARE(date.text(), QStringLiteral(" "));
+        // An empty time shows empty, not as midnight.
         QCOMPARE(time.time(), QTime(0, 0));
+        QCOMPARE(time.text(), QStringLiteral(" "));
         FieldBinding::commitAll(&date);
         FieldBinding::commitAll(&time);
         QCOMPARE(describe(criteria.value(QStringLiteral("TARIH"))), QStringLiteral("null"));
@@ -317,6 +319,18 @@ private slots:
 
         criteria.setValue(QStringLiteral("TARIH"), QVariant());
         QCOMPARE(date.text(), QStringLiteral(" "));
+        criteria.setValue(QStringLiteral("SAAT"), QVariant());
+        QCOMPARE(time.text(), QStringLiteral(" "));
+        // Typed into the empty box, a time is taken.
+        Formats::setOwnDisplayFormat(&time, QStringLiteral("HH:mm"));
+        time.show();
+        QApplication::setActiveWindow(&time);
+        time.setFocus();
+        QTRY_VERIFY(time.hasFocus());
+        QCOMPARE(time.text(), QStringLiteral("00:00"));
+        QTest::keyClicks(&time, QStringLiteral("1435"));
+        QTest::keyClick(&time, Qt::Key_Return);
+        QCOMPARE(describe(criteria.value(QStringLiteral("SAAT"))), QStringLiteral("QTime 14:35:00.000"));
     }
 
     // A time box of hours and minutes stores no seconds.
