@@ -85,6 +85,17 @@ class TestImport : public QObject
     }
 
     // A group to import into: "Bağlantı" with the key 7.
+    // A new estimate in edit, its lines open: where estimate lines are imported to.
+    void startEstimate()
+    {
+        db::DataSet* estimate = dm().Tbl_Kesif;
+        estimate->open();
+        dm().Tbl_Kesif_Satir->open();
+        estimate->append();
+        estimate->post();
+        estimate->edit();
+    }
+
     void addGroups()
     {
         m_shell->companyExec(QStringLiteral("insert into stok_grup (pr_id, pr_parent, pr_name) values (7, -1, 'Bağlantı')"));
@@ -337,12 +348,7 @@ private slots:
     {
         m_shell->addStock({{QStringLiteral("STOK_KODU"), QStringLiteral("ABC-1")}});
         QVERIFY(writeCsv(file(QStringLiteral("kesif.csv")), {{QStringLiteral("ABC-1"), QStringLiteral("4"), QStringLiteral("pahalı")}}));
-        db::DataSet* estimate = dm().Tbl_Kesif;
-        estimate->open();
-        dm().Tbl_Kesif_Satir->open();
-        estimate->append();
-        estimate->post();
-        estimate->edit();
+        startEstimate();
         TFrm_Islem_Excel window(m_shell->context, StockPickTarget::Estimate);
         window.show();
         QVERIFY(!window.priceColumnBox()->isEnabled());
@@ -365,12 +371,7 @@ private slots:
         for (int i = 0; i < 300; ++i)
             rows << QVariantList{QStringLiteral("ABC-1"), QString::number(i + 1)};
         QVERIFY(writeCsv(file(QStringLiteral("uzun.csv")), rows));
-        db::DataSet* estimate = dm().Tbl_Kesif;
-        estimate->open();
-        dm().Tbl_Kesif_Satir->open();
-        estimate->append();
-        estimate->post();
-        estimate->edit();
+        startEstimate();
         TFrm_Islem_Excel window(m_shell->context, StockPickTarget::Estimate);
         window.show();
         window.lastRowBox()->setValue(300);
