@@ -121,26 +121,25 @@ void TFrm_Sablon::FormShow()
 void TFrm_Sablon::registerShippedLabels()
 {
     // Only in a company that never registered a template (its generator
-    // never moved): templates a user removed stay removed.
+    // never moved): templates a user removed stay removed. In a transaction
+    // of its own: the edit transaction may hold the label list's typed copies.
     TFrm_DataModule* dm = m_context.dm;
-    db::Transaction* tr = dm->Tr_Edit1;
-    if (db::Query::scalar(dm->IBDatabase, tr, QStringLiteral("select gen_id(gen_sablon_id, 0) from rdb$database"))
+    db::Transaction tr(dm->IBDatabase);
+    if (db::Query::scalar(dm->IBDatabase, &tr, QStringLiteral("select gen_id(gen_sablon_id, 0) from rdb$database"))
             .toLongLong()
         != 0)
         return;
     const QDir folder = QFileInfo(m_context.rapor->labelFile(QStringLiteral("x.lrxml"))).absoluteDir();
     const QStringList files = folder.entryList({QStringLiteral("*.lrxml")}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        return;
     for (const QString& file : files) {
-        db::Query::exec(dm->IBDatabase, tr,
+        db::Query::exec(dm->IBDatabase, &tr,
                         QStringLiteral("insert into sablon (id, aciklama, dosya_yolu, islem_yeri) "
                                        "values (gen_id(gen_sablon_id, 1), :aciklama, :yol, :yer)"),
                         {{QStringLiteral("aciklama"), QFileInfo(file).completeBaseName()},
                          {QStringLiteral("yol"), QDir::toNativeSeparators(folder.absoluteFilePath(file))},
                          {QStringLiteral("yer"), kBarkod}});
     }
-    tr->commitRetaining();
+    tr.commit();
 }
 
 void TFrm_Sablon::showPath()

@@ -163,6 +163,8 @@ private slots:
         const QString folder = m_shell->programFolder() + QStringLiteral("/Rapor/Barkod");
         QVERIFY(writeListTemplate(folder + QStringLiteral("/Barkod1.lrxml"), "Fr_FU_Adet", "STOK_KODU"));
         QVERIFY(writeListTemplate(folder + QStringLiteral("/Raf.lrxml"), "Fr_FU_Adet", "STOK_KODU"));
+        // Copies typed in the label list stay uncommitted meanwhile.
+        typeLabelCopies(5);
         {
             TFrm_Sablon window(m_shell->context, 3);
             window.show();
@@ -173,6 +175,7 @@ private slots:
             QCOMPARE(m_shell->previews.size(), 1);
         }
         QCOMPARE(committed(QStringLiteral("select count(*) from sablon where islem_yeri = 3")).toInt(), 2);
+        QCOMPARE(committed(QStringLiteral("select basim_adedi from barkod2")).toInt(), 1);
         m_shell->companyExec(QStringLiteral("delete from sablon"));
         TFrm_Sablon window(m_shell->context, 3);
         window.show();
