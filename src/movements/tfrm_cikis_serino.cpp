@@ -5,6 +5,7 @@
 #include "winsupport/appcontext.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "core/decimal.h"
+#include "core/displaypattern.h"
 #include "db/dataset.h"
 #include "movements/tfrm_giris_serino.h"
 #include "ui/datagrid.h"
@@ -60,6 +61,20 @@ QList<ui::GridColumn> serialColumns(bool editable)
     return columns;
 }
 
+// Rows of serial numbers whose expiry date (MIAD) is before today.
+void markExpired(ui::DataGrid* grid, db::DataSet* serials, std::function<QDate()> today)
+{
+    grid->setRowMark([serials, today = std::move(today)](int row) -> std::optional<ui::RowMark> {
+        const int miad = serials->fieldIndex(QStringLiteral("MIAD"));
+        if (miad < 0 || row < 0 || row >= serials->rowCount())
+            return std::nullopt;
+        const QDate date = serials->value(row, miad).toDate();
+        if (!date.isValid() || date >= today())
+            return std::nullopt;
+        return ui::RowMark{QColor(Qt::red), QStringLiteral("Miadı geçmiş: %1").arg(DisplayPattern::formatDate(date))};
+    });
+}
+
 } // namespace
 
 TFrm_Cikis_SeriNo::TFrm_Cikis_SeriNo(AppContext& context, QWidget* parent)
@@ -85,10 +100,14 @@ TFrm_Cikis_SeriNo::TFrm_Cikis_SeriNo(AppContext& context, QWidget* parent)
     m_stockGrid->setObjectName(QStringLiteral("grid_stok_seri_no"));
     m_stockGrid->setDataSet(m_dm.Tbl_SeriNo, serialColumns(false), m_dm.para_ondalik_format, m_dm.miktar_ondalik_format);
     m_stockGrid->setReadOnly(true);
+    // Numbers whose expiry date has passed stand out in red (the list stays
+    // earliest expiry first).
+    markExpired(m_stockGrid, m_dm.Tbl_SeriNo, context.today);
     grids->addWidget(m_stockGrid, 1);
     m_exitGrid = new ui::DataGrid(this);
     m_exitGrid->setObjectName(QStringLiteral("grid_cikis_seri_no"));
     m_exitGrid->setDataSet(m_dm.Tbl_Cikis_SeriNo, serialColumns(true), m_dm.para_ondalik_format, m_dm.miktar_ondalik_format);
+    markExpired(m_exitGrid, m_dm.Tbl_Cikis_SeriNo, context.today);
     grids->addWidget(m_exitGrid, 1);
     middle->addLayout(grids, 1);
     middle->addWidget(buildButtons());

@@ -253,6 +253,11 @@ bool DataGrid::isReadOnly() const
     return m_model->isReadOnly();
 }
 
+void DataGrid::setRowMark(std::function<std::optional<RowMark>(int row)> mark)
+{
+    m_model->setRowMark(std::move(mark));
+}
+
 void DataGrid::setEditorAlwaysShown(bool on)
 {
     m_bands->setEditorAlwaysShown(on);

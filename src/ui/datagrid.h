@@ -76,6 +76,8 @@ public:
     void setStriped(bool on);
     void setHorizontalLinesOnly(bool on);
     void setMultiSelect(bool on);
+    // Rows that stand out (see DataSetModel::setRowMark), by dataset row.
+    void setRowMark(std::function<std::optional<RowMark>(int row)> mark);
     // Dataset rows of the selected rows, ascending.
     QList<int> selectedRows() const;
     // Dataset rows of every row the grid shows (what its filters let

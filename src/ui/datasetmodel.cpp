@@ -194,6 +194,12 @@ void DataSetModel::lookupSetChanged(db::DataSet* set)
     }
 }
 
+void DataSetModel::setRowMark(std::function<std::optional<RowMark>(int row)> mark)
+{
+    m_rowMark = std::move(mark);
+    redrawAll();
+}
+
 void DataSetModel::setReadOnly(bool readOnly)
 {
     if (m_readOnly == readOnly)
@@ -462,6 +468,10 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
             return {};
         return c.icons.value(plainText(rawValue(index.row(), index.column())));
     case Qt::ToolTipRole:
+        if (m_rowMark) {
+            if (const std::optional<RowMark> mark = m_rowMark(index.row()))
+                return mark->tip;
+        }
         if (c.kind != ColumnKind::Icon || c.lookupSet)
             return {};
         return displayText(index.row(), index.column());
@@ -473,6 +483,12 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         return isChecked(rawValue(index.row(), index.column())) ? Qt::Checked : Qt::Unchecked;
     case Qt::BackgroundRole:
         return c.background.isValid() ? QVariant(QBrush(c.background)) : QVariant();
+    case Qt::ForegroundRole:
+        if (m_rowMark) {
+            if (const std::optional<RowMark> mark = m_rowMark(index.row()))
+                return QBrush(mark->color);
+        }
+        return {};
     case Qt::TextAlignmentRole:
         if (c.alignment)
             return QVariant::fromValue(c.alignment);

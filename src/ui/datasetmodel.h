@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 class QItemSelectionModel;
@@ -42,6 +43,10 @@ public:
     const GridColumn& column(int col) const { return m_columns.at(col); }
     NumberFormat* moneyFormat() const { return m_money; }
     NumberFormat* quantityFormat() const { return m_quantity; }
+
+    // Rows that stand out (RowMark): asked for each dataset row shown;
+    // nothing for an ordinary row.
+    void setRowMark(std::function<std::optional<RowMark>(int row)> mark);
 
     // Editable columns take edits only while the model is not read-only.
     void setReadOnly(bool readOnly);
@@ -108,6 +113,7 @@ private:
     QPointer<NumberFormat> m_money;
     QPointer<NumberFormat> m_quantity;
     bool m_readOnly = false;
+    std::function<std::optional<RowMark>(int row)> m_rowMark;
     bool m_resetting = false;
     // From the start to the end of a reset, an insert or a removal no rows
     // can be fetched: listeners of the change would see rows inserted before

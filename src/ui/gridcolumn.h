@@ -33,6 +33,14 @@ enum class Band { Left, Middle, Right };
 
 enum class FooterKind { None, Sum, Count };
 
+// A row of a grid that stands out: its text in a colour of its own, with a
+// tool tip saying why (expired goods in red).
+struct RowMark
+{
+    QColor color;
+    QString tip;
+};
+
 // One column of a DataGrid or a DataSetModel.
 struct GridColumn
 {

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QApplication>
 #include <QIcon>
+#include <QBrush>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
@@ -462,6 +463,39 @@ private slots:
         QVERIFY(exits->isEmpty());
         QCOMPARE(texts(dm().Tbl_SeriNo, "SERINO"), (QStringList{"OCAK", "SUBAT", "MART"}));
         QCOMPARE(editScalar(QStringLiteral("select count(*) from serino where cikis_id is not null or cikis<>0")).toInt(), 0);
+    }
+
+    // Numbers whose expiry date has passed stand out in red, with the date in
+    // their tool tip; the list keeps the earliest expiry first.
+    void expiredNumbersStandOut()
+    {
+        const qint64 stock = addStock(QStringLiteral("S1"));
+        addSerial(stock, QStringLiteral("MART"), 1, QDate(2027, 3, 1));
+        addSerial(stock, QStringLiteral("OCAK"), 1, QDate(2027, 1, 1));
+        addSerial(stock, QStringLiteral("SUBAT"), 1, QDate(2027, 2, 1));
+        addSerial(stock, QStringLiteral("YOK"), 1);
+        m_shell->context.today = [] { return QDate(2027, 2, 1); };
+        startVoucher(2);
+        addLine(stock, QStringLiteral("1"));
+        TFrm_Cikis_SeriNo window(m_shell->context);
+        window.show();
+        ui::DataGrid* grid = window.findChild<ui::DataGrid*>(QStringLiteral("grid_stok_seri_no"));
+        QVERIFY(grid);
+        QAbstractItemModel* model = grid->view()->model();
+        const int serino = grid->columnIndex(QStringLiteral("SERINO"));
+        QStringList red;
+        QStringList order;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex cell = model->index(r, serino);
+            order << cell.data().toString();
+            if (cell.data(Qt::ForegroundRole).value<QBrush>().color() == QColor(Qt::red)) {
+                red << cell.data().toString();
+                QCOMPARE(cell.data(Qt::ToolTipRole).toString(), QStringLiteral("Miadı geçmiş: 01.01.2027"));
+            }
+        }
+        QCOMPARE(red, QStringList{QStringLiteral("OCAK")});
+        order.removeAll(QStringLiteral("YOK"));
+        QCOMPARE(order, (QStringList{"OCAK", "SUBAT", "MART"}));
     }
 
     // Issuing from an empty in-stock list stores nothing.
