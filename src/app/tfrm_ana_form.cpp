@@ -13,6 +13,7 @@
 #include "app/tfrm_tanimlar.h"
 #include "db/database.h"
 #include "db/dataset.h"
+#include "db/query.h"
 #include "db/transaction.h"
 #include "masterdata/groupwindows.h"
 #include "masterdata/lookupwindows.h"
@@ -152,6 +153,16 @@ TFrm_Ana_Form::TFrm_Ana_Form(AppContext& context, QWidget* parent)
     empty2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel* panel : {product, spacer, m_companyPanel, m_userPanel, empty1, empty2})
         statusBar()->addWidget(panel);
+    // After them, what expires soon; counted again after every save and on
+    // another company.
+    m_expiryPanel = new QLabel(this);
+    m_expiryPanel->setObjectName(QStringLiteral("sb_miad"));
+    m_expiryPanel->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_expiryPanel->hide();
+    statusBar()->addWidget(m_expiryPanel);
+    for (db::Transaction* tr : {dm->Tr_Edit, dm->Tr_Edit1, dm->Tr_List})
+        connect(tr, &db::Transaction::committed, this, [this] { ui::runCommand(this, [this] { showExpiringCount(); }); });
+    connect(dm->IBDatabase, &db::Database::opened, this, [this] { ui::runCommand(this, [this] { showExpiringCount(); }); });
 
     // Enter moves to the next control everywhere in the window.
     ui::EnterAsTab::install(this);
@@ -407,6 +418,24 @@ void TFrm_Ana_Form::FormShow()
     dm->Para_Ondalik();
     dm->Miktar_Ondalik();
     fillStatusBar(100);
+    showExpiringCount();
+}
+
+void TFrm_Ana_Form::showExpiringCount()
+{
+    TFrm_DataModule* dm = m_context.dm;
+    if (!dm->IBDatabase->isOpen())
+        return;
+    const qint64 count =
+        db::Query::scalar(dm->IBDatabase, dm->Tr_List,
+                          QStringLiteral("select count(*) from serino where giris_cikis = 1 and cikis = 0 "
+                                         "and miad is not null and miad <= :son"),
+                          {{QStringLiteral("son"), m_context.today().addDays(ExpiryDays)}})
+            .toLongLong();
+    m_expiryPanel->setText(QStringLiteral("Miadı geçen ya da %1 gün içinde dolan seri no: %2").arg(ExpiryDays).arg(count));
+    m_expiryPanel->setToolTip(QStringLiteral("Stoktaki seri numaralarından son kullanma tarihi geçmiş ya da %1 gün "
+                                             "içinde dolacak olanların sayısı").arg(ExpiryDays));
+    m_expiryPanel->setVisible(count > 0);
 }
 
 // A status bar panel gets the width asked for, or more where its text needs it.

@@ -69,6 +69,11 @@ public:
     // Status bar panels: company and user.
     QLabel* companyPanel() const { return m_companyPanel; }
     QLabel* userPanel() const { return m_userPanel; }
+    // Serial numbers in stock whose expiry date has passed or falls within
+    // the next ExpiryDays days; hidden while there are none.
+    static constexpr int ExpiryDays = 30;
+    QLabel* expiryPanel() const { return m_expiryPanel; }
+    void showExpiringCount();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -99,6 +104,7 @@ private:
     bool m_needsChanged = true;
     QLabel* m_companyPanel = nullptr;
     QLabel* m_userPanel = nullptr;
+    QLabel* m_expiryPanel = nullptr;
     // The serial number query, open beside the main window (one at a time).
     QPointer<TFrm_SeriNo_Sorgu> m_serinoSorgu;
     bool m_shown = false;

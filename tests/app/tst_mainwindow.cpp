@@ -2,6 +2,7 @@
 #include "app/capslock.h"
 #include "movements/tfrm_islem.h"
 #include "app/tfrm_hakkinda.h"
+#include "db/query.h"
 #include "app/tfrm_kolon_ayarla.h"
 #include "core/decimal.h"
 #include "db/dataset.h"
@@ -72,6 +73,34 @@ private slots:
         QCOMPARE(m_shell->dm.para_ondalik_format->decimals(), 3);
         QCOMPARE(m_shell->dm.miktar_ondalik_format->decimals(), 1);
         QCOMPARE(QLocale().toString(1234.5, 'f', 2), QStringLiteral("1.234,50"));
+    }
+
+    // The status bar counts the serial numbers in stock that have expired or
+    // expire within 30 days; with none it shows nothing. A save counts again.
+    void expiringSerialsCounted()
+    {
+        loginAs({QStringLiteral("ali"), QStringLiteral("x")});
+        m_shell->context.today = [] { return QDate(2027, 1, 1); };
+        const qint64 stock = m_shell->addStock({{QStringLiteral("STOK_KODU"), QStringLiteral("S")}});
+        const auto serial = [&](const char* number, const QDate& miad) {
+            m_shell->companyExec(QStringLiteral("insert into serino (id, stok_id, serino, giris_cikis, miad) "
+                                                "values (gen_id(gen_serino_id, 1), :s, :n, 1, :m)"),
+                                 {{QStringLiteral("s"), stock}, {QStringLiteral("n"), QString::fromLatin1(number)},
+                                  {QStringLiteral("m"), miad}});
+        };
+        serial("GECTI", QDate(2026, 12, 1));
+        serial("YAKIN", QDate(2027, 1, 31));
+        serial("UZAK", QDate(2027, 2, 1));
+        serial("CIKTI", QDate(2026, 12, 1));
+        m_shell->companyExec(QStringLiteral("update serino set cikis = 1 where serino = 'CIKTI'"));
+        TFrm_Ana_Form window(m_shell->context);
+        window.show();
+        QVERIFY(window.expiryPanel()->isVisibleTo(&window));
+        QVERIFY2(window.expiryPanel()->text().endsWith(QStringLiteral(": 2")), qPrintable(window.expiryPanel()->text()));
+        // A voucher issuing them all is saved.
+        db::Query::exec(m_shell->dm.IBDatabase, m_shell->dm.Tr_Edit, QStringLiteral("update serino set cikis = 1"));
+        m_shell->dm.Tr_Edit->commitRetaining();
+        QVERIFY(!window.expiryPanel()->isVisibleTo(&window));
     }
 
     void refusedRights()
