@@ -153,16 +153,26 @@ TFrm_Ana_Form::TFrm_Ana_Form(AppContext& context, QWidget* parent)
     empty2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel* panel : {product, spacer, m_companyPanel, m_userPanel, empty1, empty2})
         statusBar()->addWidget(panel);
-    // After them, what expires soon; counted again after every save and on
-    // another company.
+    // After them, what expires soon; counted again after every save and
+    // after a company switch.
     m_expiryPanel = new QLabel(this);
     m_expiryPanel->setObjectName(QStringLiteral("sb_miad"));
     m_expiryPanel->setStyleSheet(QStringLiteral("color: #b00000;"));
     m_expiryPanel->hide();
     statusBar()->addWidget(m_expiryPanel);
-    for (db::Transaction* tr : {dm->Tr_Edit, dm->Tr_Edit1, dm->Tr_List})
-        connect(tr, &db::Transaction::committed, this, [this] { ui::runCommand(this, [this] { showExpiringCount(); }); });
-    connect(dm->IBDatabase, &db::Database::opened, this, [this] { ui::runCommand(this, [this] { showExpiringCount(); }); });
+    // Counted once the work that committed is over (a commit may be one step
+    // of a company switch), however many commits it made.
+    for (db::Transaction* tr : {dm->Tr_Edit, dm->Tr_Edit1, dm->Tr_List}) {
+        connect(tr, &db::Transaction::committed, this, [this] {
+            if (m_expiryCountPending)
+                return;
+            m_expiryCountPending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_expiryCountPending = false;
+                ui::runCommand(this, [this] { showExpiringCount(); });
+            });
+        });
+    }
 
     // Enter moves to the next control everywhere in the window.
     ui::EnterAsTab::install(this);
@@ -513,6 +523,8 @@ void TFrm_Ana_Form::bt_firma_degistirClick()
         m_serinoSorgu->close();
     // Switched or not, the panels show the current company and user.
     fillStatusBar(50);
+    if (switched)
+        showExpiringCount();
 }
 
 void TFrm_Ana_Form::bt_hakkindaClick()

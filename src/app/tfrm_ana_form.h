@@ -105,6 +105,7 @@ private:
     QLabel* m_companyPanel = nullptr;
     QLabel* m_userPanel = nullptr;
     QLabel* m_expiryPanel = nullptr;
+    bool m_expiryCountPending = false;
     // The serial number query, open beside the main window (one at a time).
     QPointer<TFrm_SeriNo_Sorgu> m_serinoSorgu;
     bool m_shown = false;

@@ -100,7 +100,7 @@ private slots:
         // A voucher issuing them all is saved.
         db::Query::exec(m_shell->dm.IBDatabase, m_shell->dm.Tr_Edit, QStringLiteral("update serino set cikis = 1"));
         m_shell->dm.Tr_Edit->commitRetaining();
-        QVERIFY(!window.expiryPanel()->isVisibleTo(&window));
+        QTRY_VERIFY(!window.expiryPanel()->isVisibleTo(&window));
     }
 
     void refusedRights()
