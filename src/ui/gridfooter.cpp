@@ -130,7 +130,8 @@ void GridFooter::rebuild() const
     m_rowValues.reserve(rows);
     for (int row = 0; row < rows; ++row) {
         m_rowValues << rowValues(row);
-        m_rowKeys << rowKey(row);
+        if (m_keyColumn >= 0)
+            m_rowKeys << rowKey(row);
     }
     if (gridqueries::worthAsking(m_model)) {
         if (const auto totals = gridqueries::totals(m_model, m_sumColumns, m_keyColumn)) {
@@ -162,10 +163,12 @@ void GridFooter::onRowsInserted(int first, int last)
     for (int row = first; row <= last; ++row) {
         const QVector<Decimal> values = rowValues(row);
         m_rowValues.insert(row, values);
-        m_rowKeys.insert(row, rowKey(row));
+        if (m_keyColumn >= 0)
+            m_rowKeys.insert(row, rowKey(row));
         if (counted)
             continue;
-        addKey(m_rowKeys[row], 1);
+        if (m_keyColumn >= 0)
+            addKey(m_rowKeys[row], 1);
         ++m_count;
         for (int i = 0; i < values.size(); ++i)
             m_sums[i] += values[i];
@@ -187,9 +190,11 @@ void GridFooter::onRowsAboutToBeRemoved(int first, int last)
         --m_count;
         for (int i = 0; i < values.size(); ++i)
             m_sums[i] = m_sums[i] - values[i];
-        addKey(m_rowKeys.value(row), -1);
         m_rowValues.remove(row);
-        m_rowKeys.remove(row);
+        if (m_keyColumn >= 0) {
+            addKey(m_rowKeys.value(row), -1);
+            m_rowKeys.remove(row);
+        }
     }
 }
 

@@ -80,8 +80,9 @@ private:
     mutable QVector<QVector<Decimal>> m_rowValues;
     mutable qint64 m_count = 0;
     mutable QVector<Decimal> m_sums;
-    // The key of each row of the model ("" for an empty cell), and how many
-    // rows hold each key; from the database only the number of keys.
+    // With a key column: the key of each row of the model ("" for an empty
+    // cell), and how many rows hold each key; from the database only the
+    // number of keys.
     mutable QVector<QString> m_rowKeys;
     mutable QHash<QString, qint64> m_keyCounts;
     mutable qint64 m_distinctKeys = 0;
