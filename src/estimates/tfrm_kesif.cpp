@@ -14,6 +14,7 @@
 #include "winsupport/navigator.h"
 #include "winsupport/rights.h"
 #include "winsupport/tfrm_datamodule.h"
+#include "winsupport/scanbox.h"
 #include "winsupport/voucherdraft.h"
 
 #include <QCheckBox>
@@ -197,6 +198,8 @@ QWidget* TFrm_Kesif::buildGeneralPage()
                                     [this] { bt_urun_kartiClick(); });
     QPushButton* excel = ui::commandButton(QStringLiteral("Excel'e Aktar >>"), "bt_excel_aktar", page,
                                            [this] { bt_excel_aktarClick(); });
+    // One box for whatever the scanner sends (F9).
+    m_scanBox = new ScanBox(*dm, dm->estimateDraft(), page);
     auto* bar = new QHBoxLayout;
     for (QPushButton* b : {m_urunEkle, m_urunSil, m_barkodOkut, m_exceldenAktar, m_urunKarti, excel})
         bar->addWidget(b);
@@ -242,6 +245,7 @@ QWidget* TFrm_Kesif::buildGeneralPage()
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(fields);
     layout->addLayout(bar);
+    layout->addWidget(m_scanBox);
     layout->addWidget(m_grid, 1);
     return page;
 }
@@ -340,7 +344,8 @@ void TFrm_Kesif::FormShow()
     m_tarih->setEnabled(grants(*m_context.firma, Right::Yonetici) && !isViewOnly());
     if (isViewOnly()) {
         for (QWidget* w : std::initializer_list<QWidget*>{m_cari, m_cariEkle, m_sarfYeri, m_sarfYeriEkle, m_urunEkle,
-                                                          m_urunSil, m_barkodOkut, m_exceldenAktar, m_yeni, m_kaydet})
+                                                          m_urunSil, m_barkodOkut, m_scanBox, m_exceldenAktar, m_yeni,
+                                                          m_kaydet})
             w->setEnabled(false);
         m_pages->widget(1)->setEnabled(false);
     }
@@ -365,6 +370,11 @@ void TFrm_Kesif::keyPressEvent(QKeyEvent* event)
         button = m_urunEkle;
     else if (event->key() == Qt::Key_F10)
         button = m_barkodOkut;
+    else if (event->key() == Qt::Key_F9) {
+        if (m_scanBox->isEnabled())
+            m_scanBox->focusBox();
+        return;
+    }
     if (button) {
         if (button->isEnabled())
             button->click();

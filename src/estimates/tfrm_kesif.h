@@ -13,6 +13,7 @@ class QTabWidget;
 namespace kesif {
 
 class TFrm_DataModule;
+class ScanBox;
 
 namespace ui {
 class DataGrid;
@@ -94,6 +95,7 @@ private:
     QPushButton* m_urunEkle = nullptr;
     QPushButton* m_urunSil = nullptr;
     QPushButton* m_barkodOkut = nullptr;
+    ScanBox* m_scanBox = nullptr;
     QPushButton* m_exceldenAktar = nullptr;
     QPushButton* m_urunKarti = nullptr;
     QPushButton* m_yeni = nullptr;

@@ -3,6 +3,7 @@
 #include "winsupport/rights.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "winsupport/tfrm_datamodule_firma.h"
+#include "winsupport/scanbox.h"
 #include "winsupport/voucherdraft.h"
 #include "core/decimal.h"
 #include "core/numberformat.h"
@@ -209,6 +210,8 @@ QWidget* TFrm_Islem::buildGeneralPage()
     ui::onClick(m_barkodOkut, [this] { bt_barkod_okutClick(); });
     ui::onClick(m_seriNo, [this] { bt_seri_noClick(); });
     ui::onClick(m_seriNoOkut, [this] { bt_seri_no_okutClick(); });
+    // One box for whatever the scanner sends (F9).
+    m_scanBox = new ScanBox(*dm, m_draft, page);
 
     // The lines.
     m_grid = new ui::DataGrid(page);
@@ -273,6 +276,7 @@ QWidget* TFrm_Islem::buildGeneralPage()
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(fields);
     layout->addWidget(m_bar);
+    layout->addWidget(m_scanBox);
     layout->addWidget(m_grid, 1);
     layout->addLayout(names);
     return page;
@@ -387,6 +391,7 @@ void TFrm_Islem::FormShow()
     if (isViewOnly()) {
         for (QWidget* w : {m_urunEkle, m_urunSil, m_barkodOkut, m_kaydet, m_yeni, m_excelAktar, m_seriNoOkut})
             w->setEnabled(false);
+        m_scanBox->setEnabled(false);
         for (QWidget* w : std::initializer_list<QWidget*>{m_evrakNo, m_cari, m_islemTipi, m_girisCikis, m_sarfYeri,
                                                           m_depo, m_teslimEdenBox, m_teslimAlanBox})
             w->setEnabled(false);
@@ -404,7 +409,8 @@ void TFrm_Islem::FormShow()
         for (QWidget* w : {static_cast<QWidget*>(m_cari), static_cast<QWidget*>(m_cariEkle),
                            static_cast<QWidget*>(m_girisCikis), static_cast<QWidget*>(m_sarfYeri),
                            static_cast<QWidget*>(m_sarfYeriEkle), static_cast<QWidget*>(m_urunEkle),
-                           static_cast<QWidget*>(m_barkodOkut), static_cast<QWidget*>(m_excelAktar)})
+                           static_cast<QWidget*>(m_barkodOkut), static_cast<QWidget*>(m_excelAktar),
+                           static_cast<QWidget*>(m_scanBox)})
             w->setEnabled(false);
     }
     if (m_tarih->isEnabled())
@@ -601,6 +607,10 @@ void TFrm_Islem::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F5: button = m_urunEkle; break;
     case Qt::Key_F10: button = m_barkodOkut; break;
     case Qt::Key_F11: button = m_seriNoOkut; break;
+    case Qt::Key_F9:
+        if (m_scanBox->isEnabled())
+            m_scanBox->focusBox();
+        return;
     default: break;
     }
     if (button) {

@@ -25,6 +25,8 @@ class DateEdit;
 class LookupBox;
 }
 
+class ScanBox;
+
 // The stock voucher "Ürün Giriş/Çıkış": the voucher draft's header (Tbl_Islem)
 // with its lines (Tbl_Islem_Satir), all written at once inside the data
 // module's edit transaction; "Kaydet" commits and "İptal" rolls back
@@ -71,6 +73,7 @@ public:
     void cb_teslim_alanExit();
 
     ui::DataGrid* grid() const { return m_grid; }
+    ScanBox* scanBox() const { return m_scanBox; }
     const IslemNameList& teslimEdenList() const { return m_teslimEden; }
     const IslemNameList& teslimAlanList() const { return m_teslimAlan; }
 
@@ -131,6 +134,7 @@ private:
     QLabel* m_yon = nullptr;
     QPushButton* m_seriNo = nullptr;
     QPushButton* m_seriNoOkut = nullptr;
+    ScanBox* m_scanBox = nullptr;
     ui::DataGrid* m_grid = nullptr;
     QComboBox* m_teslimEdenBox = nullptr;
     QComboBox* m_teslimAlanBox = nullptr;

@@ -377,6 +377,27 @@ void VoucherDraft::raiseLine(const QVariant& stockId, const QVariant& purchasePr
     });
 }
 
+void VoucherDraft::addToLine(const QVariant& stockId, const Decimal& amount, const QVariant& purchasePrice,
+                             const QVariant& salePrice)
+{
+    command([&] {
+        db::DataSet* l = lines();
+        openIfClosed(l);
+        if (l->isEditing())
+            l->post();
+        l->fetchAll();
+        if (!l->locate(kStokId, stockId)) {
+            addLine({stockId, QVariant::fromValue(amount), std::nullopt, purchasePrice, salePrice, {}});
+            return;
+        }
+        const Decimal now = decimalFromVariant(l->value(kMiktar)).value_or(Decimal());
+        l->setValue(kMiktar, QVariant::fromValue(now + amount));
+        l->post();
+        if (m_kind == Kind::Estimate)
+            refreshLinesOfStock(stockId, l->currentRow());
+    });
+}
+
 void VoucherDraft::setOnEveryLine(const QString& field, const QVariant& value)
 {
     db::DataSet* l = lines();

@@ -63,6 +63,8 @@ public:
 
     VoucherDraft(TFrm_DataModule& dm, Kind kind);
 
+    Kind kind() const { return m_kind; }
+
     // Tbl_Islem or Tbl_Kesif.
     db::DataSet* header() const;
     // Tbl_Islem_Satir or Tbl_Kesif_Satir.
@@ -116,6 +118,11 @@ public:
     // has none, a new line of one unit priced by the direction. It becomes
     // the current line.
     void raiseLine(const QVariant& stockId, const QVariant& purchasePrice, const QVariant& salePrice);
+    // The stock's line raised by amount, or, when the stock has none, a new
+    // line of amount (priced as addLine prices). The line's price stays. It
+    // becomes the current line.
+    void addToLine(const QVariant& stockId, const Decimal& amount, const QVariant& purchasePrice,
+                   const QVariant& salePrice);
     // Sets field to value on every line, with one statement, and reads the
     // lines again.
     void setOnEveryLine(const QString& field, const QVariant& value);
