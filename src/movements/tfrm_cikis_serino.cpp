@@ -5,8 +5,8 @@
 #include "winsupport/appcontext.h"
 #include "winsupport/tfrm_datamodule.h"
 #include "core/decimal.h"
-#include "core/displaypattern.h"
 #include "db/dataset.h"
+#include "movements/expirymark.h"
 #include "movements/tfrm_giris_serino.h"
 #include "ui/datagrid.h"
 #include "ui/command.h"
@@ -59,20 +59,6 @@ QList<ui::GridColumn> serialColumns(bool editable)
     for (int i = 1; editable && i < columns.size(); ++i)
         columns[i].editableCell();
     return columns;
-}
-
-// Rows of serial numbers whose expiry date (MIAD) is before today.
-void markExpired(ui::DataGrid* grid, db::DataSet* serials, std::function<QDate()> today)
-{
-    grid->setRowMark([serials, today = std::move(today)](int row) -> std::optional<ui::RowMark> {
-        const int miad = serials->fieldIndex(QStringLiteral("MIAD"));
-        if (miad < 0 || row < 0 || row >= serials->rowCount())
-            return std::nullopt;
-        const QDate date = serials->value(row, miad).toDate();
-        if (!date.isValid() || date >= today())
-            return std::nullopt;
-        return ui::RowMark{QColor(Qt::red), QStringLiteral("Miadı geçmiş: %1").arg(DisplayPattern::formatDate(date))};
-    });
 }
 
 } // namespace
