@@ -23,6 +23,7 @@
 #include "ui/datagrid.h"
 #include "movements/tfrm_giris_cikis.h"
 #include "movements/tfrm_hareket.h"
+#include "movements/tfrm_miad_yaklasan.h"
 #include "movements/tfrm_serino_sorgu.h"
 #include "winsupport/reports.h"
 #include "ui/command.h"
@@ -39,6 +40,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QSpinBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -251,7 +253,7 @@ QWidget* TFrm_Ana_Form::buildGeneralPage()
         {"Stok", "Çıkış", "bt_stok_cikis"},               {"Giriş/Çıkış", "Listesi", "bt_islem_listesi"},
         {"Stok Hareket", "Listesi", "bt_hareket_listesi"}, {"Stok Durum", "Raporu", "bt_stok_durum"},
         {"Genel", "Tanımlar", "bt_genel_tanimlar"},       {"Keşif", "Listesi", "bt_kesif_listesi"},
-        {"Seri No", "Sorgulama", "bt_serino"},
+        {"Seri No", "Sorgulama", "bt_serino"},           {"Miadı", "Yaklaşanlar", "bt_miad"},
     };
     int i = 0;
     for (const Big& b : buttons) {
@@ -280,6 +282,8 @@ QWidget* TFrm_Ana_Form::buildGeneralPage()
             ui::onClick(button, [this] { bt_hareket_listesiClick(); });
         else if (name == QLatin1String("bt_serino"))
             ui::onClick(button, [this] { bt_serinoClick(); });
+        else if (name == QLatin1String("bt_miad"))
+            ui::onClick(button, [this] { bt_miadClick(); });
         else if (name == QLatin1String("bt_genel_tanimlar"))
             button->setMenu(buildDefinitionsMenu(button));
         else
@@ -391,6 +395,14 @@ void TFrm_Ana_Form::bt_serinoClick()
     m_serinoSorgu->show();
 }
 
+void TFrm_Ana_Form::bt_miadClick()
+{
+    TFrm_Miad_Yaklasan window(m_context, m_expiryDays, this);
+    ui::Dialogs::exec(&window);
+    m_expiryDays = window.daysBox()->value();
+    showExpiringCount();
+}
+
 void TFrm_Ana_Form::bt_cari_listesiClick()
 {
     TFrm_Cari_Liste window(m_context, this);
@@ -440,11 +452,11 @@ void TFrm_Ana_Form::showExpiringCount()
         db::Query::scalar(dm->IBDatabase, dm->Tr_List,
                           QStringLiteral("select count(*) from serino where giris_cikis = 1 and cikis = 0 "
                                          "and miad is not null and miad <= :son"),
-                          {{QStringLiteral("son"), m_context.today().addDays(ExpiryDays)}})
+                          {{QStringLiteral("son"), m_context.today().addDays(m_expiryDays)}})
             .toLongLong();
-    m_expiryPanel->setText(QStringLiteral("Miadı geçen ya da %1 gün içinde dolan seri no: %2").arg(ExpiryDays).arg(count));
+    m_expiryPanel->setText(QStringLiteral("Miadı geçen ya da %1 gün içinde dolan seri no: %2").arg(m_expiryDays).arg(count));
     m_expiryPanel->setToolTip(QStringLiteral("Stoktaki seri numaralarından son kullanma tarihi geçmiş ya da %1 gün "
-                                             "içinde dolacak olanların sayısı").arg(ExpiryDays));
+                                             "içinde dolacak olanların sayısı").arg(m_expiryDays));
     m_expiryPanel->setVisible(count > 0);
 }
 

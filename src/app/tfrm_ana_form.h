@@ -56,6 +56,9 @@ public:
     void bt_islem_listesiClick();
     void bt_hareket_listesiClick();
     void bt_serinoClick();
+    // "Miadı Yaklaşanlar", with the days the status bar counts; the days
+    // chosen there are counted from then on.
+    void bt_miadClick();
     void bt_cikisClick();
     void bt_excelClick();
     void bt_kolonClick();
@@ -70,8 +73,10 @@ public:
     QLabel* companyPanel() const { return m_companyPanel; }
     QLabel* userPanel() const { return m_userPanel; }
     // Serial numbers in stock whose expiry date has passed or falls within
-    // the next ExpiryDays days; hidden while there are none.
+    // the next expiryDays() days (at first ExpiryDays); hidden while there
+    // are none.
     static constexpr int ExpiryDays = 30;
+    int expiryDays() const { return m_expiryDays; }
     QLabel* expiryPanel() const { return m_expiryPanel; }
     void showExpiringCount();
 
@@ -106,6 +111,7 @@ private:
     QLabel* m_userPanel = nullptr;
     QLabel* m_expiryPanel = nullptr;
     bool m_expiryCountPending = false;
+    int m_expiryDays = ExpiryDays;
     // The serial number query, open beside the main window (one at a time).
     QPointer<TFrm_SeriNo_Sorgu> m_serinoSorgu;
     bool m_shown = false;

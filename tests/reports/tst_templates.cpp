@@ -202,7 +202,7 @@ private slots:
                 QVERIFY2(built.readAll() == shipped.readAll(), qPrintable(built.fileName()));
             }
         }
-        QCOMPARE(copied, 8);
+        QCOMPARE(copied, 9);
 
         const auto exec = [this](const char* sql) { m_shell->companyExec(QString::fromUtf8(sql)); };
         exec("insert into depo (id, depo_kodu, depo_adi) values (101, 'D01', 'Merkez Depo')");
