@@ -33,6 +33,12 @@ void RepeatedRowsModel::setSourceModel(QAbstractItemModel* source)
     endResetModel();
 }
 
+void RepeatedRowsModel::setLeadingBlanks(int blanks)
+{
+    m_blanks = int(std::clamp<qlonglong>(blanks, 0, MaxCopies));
+    rebuild();
+}
+
 void RepeatedRowsModel::rebuild()
 {
     // Fetching the source's rows while laying out announces them again.
@@ -80,6 +86,8 @@ void RepeatedRowsModel::build()
         for (qlonglong i = 0; i < std::min(copies, MaxCopies); ++i)
             m_rows.append(r);
     }
+    if (!m_rows.isEmpty())
+        m_rows.insert(0, m_blanks, -1);
 }
 
 int RepeatedRowsModel::sourceRow(int row) const
@@ -104,7 +112,7 @@ int RepeatedRowsModel::columnCount(const QModelIndex& parent) const
 QVariant RepeatedRowsModel::data(const QModelIndex& index, int role) const
 {
     ensureBuilt();
-    if (!index.isValid() || !m_source || index.row() >= m_rows.size())
+    if (!index.isValid() || !m_source || index.row() >= m_rows.size() || m_rows[index.row()] < 0)
         return {};
     return m_source->data(m_source->index(m_rows[index.row()], index.column()), role);
 }

@@ -15,7 +15,9 @@ namespace kesif {
 // 3 gives three rows; 0, a negative number, an empty value or text that is
 // no number give none; a row gives at most MaxCopies rows. A source without
 // the count column gives each row once.
-// The copies of a row follow one another, in the source's order.
+// The copies of a row follow one another, in the source's order. Leading
+// blanks (the used positions of a partly used label sheet) come first as rows
+// with no values, when there is any row at all.
 //
 // The rows are laid out when first asked for, reading every row of the
 // source then; a change of the source only forgets them, so a list bound as
@@ -31,8 +33,10 @@ public:
     void setSourceModel(QAbstractItemModel* source);
     QAbstractItemModel* sourceModel() const { return m_source; }
     const QString& countColumn() const { return m_countColumn; }
-    // The source row a row of this model copies.
+    // The source row a row of this model copies; -1 for a blank.
     int sourceRow(int row) const;
+    void setLeadingBlanks(int blanks);
+    int leadingBlanks() const { return m_blanks; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -48,7 +52,8 @@ private:
 
     QString m_countColumn;
     QPointer<QAbstractItemModel> m_source;
-    QVector<int> m_rows;  // source row of each row
+    QVector<int> m_rows;  // source row of each row, -1 for a blank
+    int m_blanks = 0;
     bool m_building = false;
     bool m_built = false;
 };

@@ -5,6 +5,7 @@
 #include "db/memtable.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "reports/labelsheet.h"
 #include "reports/tfrm_sablon.h"
 #include "ui/command.h"
 #include "ui/datagrid.h"
@@ -13,9 +14,11 @@
 #include "ui/gridcolumn.h"
 #include "ui/lookupbox.h"
 #include "winsupport/listcolumns.h"
+#include "winsupport/reports.h"
 #include "winsupport/tfrm_datamodule.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -24,6 +27,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -194,6 +199,28 @@ QWidget* TFrm_Barkod_Yazdir::buildLabelPage()
     bar->addWidget(command(QStringLiteral("Barkod Etiket Yazdır"), "bt_etiket_yazdir", page,
                            [this] { bt_etiket_yazdirClick(); }));
     bar->addStretch();
+    // The sheet the labels go on, and the positions of a partly used one already gone.
+    m_sheet = new QComboBox(page);
+    m_sheet->setObjectName(QStringLiteral("cb_etiket_sayfasi"));
+    m_sheet->addItem(QStringLiteral("Şablondaki gibi"));
+    for (const labelsheet::Layout& layout : labelsheet::layouts())
+        m_sheet->addItem(layout.name);
+    m_skip = new QSpinBox(page);
+    m_skip->setObjectName(QStringLiteral("se_atla"));
+    m_skip->setRange(0, 99);
+    auto* sheetCaption = new QLabel(QStringLiteral("Etiket Sayfası :"), page);
+    sheetCaption->setBuddy(m_sheet);
+    auto* skipCaption = new QLabel(QStringLiteral("İlk N etiketi atla :"), page);
+    skipCaption->setBuddy(m_skip);
+    connect(m_sheet, &QComboBox::currentIndexChanged, this, [this](int index) {
+        // A sheet's positions bound what can be skipped on it.
+        const QList<labelsheet::Layout>& sheets = labelsheet::layouts();
+        m_skip->setMaximum(index > 0 ? sheets[index - 1].labelsPerSheet() - 1 : 99);
+    });
+    bar->addWidget(sheetCaption);
+    bar->addWidget(m_sheet);
+    bar->addWidget(skipCaption);
+    bar->addWidget(m_skip);
 
     m_labels = new ui::DataGrid(page);
     m_labels->setObjectName(QStringLiteral("grd_barkod"));
@@ -333,6 +360,9 @@ void TFrm_Barkod_Yazdir::bt_excelClick()
 
 void TFrm_Barkod_Yazdir::bt_etiket_yazdirClick()
 {
+    Reports* reports = m_context.rapor;
+    reports->setLabelSheet(m_sheet->currentIndex() - 1, m_skip->value());
+    const auto reset = qScopeGuard([reports] { reports->setLabelSheet(-1, 0); });
     TFrm_Sablon templates(m_context, kLabelPrinting, this);
     ui::Dialogs::exec(&templates);
 }

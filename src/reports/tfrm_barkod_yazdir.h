@@ -2,6 +2,8 @@
 
 #include "winsupport/listwindow.h"
 
+class QComboBox;
+class QSpinBox;
 class QTabWidget;
 
 namespace kesif {
@@ -25,6 +27,10 @@ public:
     ~TFrm_Barkod_Yazdir() override;
 
     QTabWidget* pages() const { return m_pages; }
+    // "Etiket Sayfası" (0: the template's own layout, then the common
+    // sheets) and "İlk N etiketi atla", for the next "Barkod Etiket Yazdır".
+    QComboBox* sheetBox() const { return m_sheet; }
+    QSpinBox* skipBox() const { return m_skip; }
     ui::DataGrid* labelGrid() const { return m_labels; }
 
     void bt_aktarClick();
@@ -50,6 +56,8 @@ private:
     db::DataSet* m_gruplar = nullptr;
     QTabWidget* m_pages = nullptr;
     ui::DataGrid* m_labels = nullptr;
+    QComboBox* m_sheet = nullptr;
+    QSpinBox* m_skip = nullptr;
 };
 
 } // namespace kesif

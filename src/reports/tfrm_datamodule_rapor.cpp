@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QTimer>
 #include <QToolBar>
@@ -266,6 +267,31 @@ QString TFrm_DataModule_Rapor::labelFile(const QString& fileName) const
     return m_programFolder + QStringLiteral("/Rapor/Barkod/") + fileName;
 }
 
+void TFrm_DataModule_Rapor::setLabelSheet(int layout, int skipped)
+{
+    const QList<labelsheet::Layout>& sheets = labelsheet::layouts();
+    m_labelSheet.reset();
+    if (layout >= 0 && layout < sheets.size())
+        m_labelSheet = sheets[layout];
+    m_labelCopies->setLeadingBlanks(skipped);
+}
+
+bool TFrm_DataModule_Rapor::loadTemplate(const QString& path)
+{
+    const bool skipping = m_labelCopies->leadingBlanks() > 0;
+    if ((!m_labelSheet && !skipping) || m_designing)
+        return m_report->loadFromFile(path);
+    // Made ready for the sheet in memory; the file stays the template's own.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray text = labelsheet::prepare(file.readAll(), m_labelSheet, skipping);
+    if (!m_report->loadFromByteArray(&text))
+        return false;
+    m_report->setReportFileName(path);
+    return true;
+}
+
 bool TFrm_DataModule_Rapor::loadReport(const QString& path)
 {
     m_variableSpellings = usualSpellings();
@@ -275,7 +301,7 @@ bool TFrm_DataModule_Rapor::loadReport(const QString& path)
     }
     m_mainDataSet.clear();
     m_loadProblem = LoadProblem::None;
-    if (QFile::exists(path) && m_report->loadFromFile(path)) {
+    if (QFile::exists(path) && loadTemplate(path)) {
         const QString source = firstDataBandSource(path);
         const int i = datasetIndex(source);
         if (i > 0)
@@ -343,6 +369,8 @@ bool TFrm_DataModule_Rapor::print(const QString& path)
 
 void TFrm_DataModule_Rapor::design(const QString& path)
 {
+    // The designer saves what it loaded: the template as it stands.
+    const QScopedValueRollback<bool> designing(m_designing, true);
     if (!loadReport(path)) {
         // A damaged template is not opened to be saved over; a missing one
         // starts as a new report that saves to its place.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/labelsheet.h"
 #include "reports/reportexport.h"
 #include "winsupport/reports.h"
 
@@ -121,6 +122,12 @@ public:
     // row once (RepeatedRowsModel has the rules).
     static QString labelCopiesName() { return QStringLiteral("Fr_FU_Adet"); }
     RepeatedRowsModel* labelCopies() const { return m_labelCopies; }
+    // The sheet the labels print on: a label template printed while one of
+    // labelsheet::layouts() is set is laid out for it (labelsheet::prepare; the file
+    // stays as it is, the designer opens it so), and the first skipped
+    // positions of its first sheet stay empty. -1 and 0: the template as it
+    // stands. The label window sets both for its print and clears them after.
+    void setLabelSheet(int layout, int skipped) override;
 
     // How the built pages and the designer are shown: the engine's own
     // modal preview and designer unless replaced (tests replace them).
@@ -129,6 +136,9 @@ public:
 
 private:
     int datasetIndex(const QString& name) const;
+    // Loads the file into the report object, laid out for the label sheet
+    // when one is set and the designer is not opening it.
+    bool loadTemplate(const QString& path);
     // A report takes every row of the bound datasets a band iterates.
     void fetchBound();
     enum class LoadProblem { None, NoneChosen, Missing, Unreadable };
@@ -164,6 +174,8 @@ private:
     QPointer<const NumberFormat> m_money;
     QPointer<const NumberFormat> m_quantity;
     QString m_mainDataSet;
+    std::optional<labelsheet::Layout> m_labelSheet;
+    bool m_designing = false;
     LoadProblem m_loadProblem = LoadProblem::None;
     // The engine's own settings (window places, the designer's defaults).
     std::unique_ptr<QSettings> m_engineSettings;

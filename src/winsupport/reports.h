@@ -36,6 +36,10 @@ public:
     virtual void setReportFlag(ReportFlag flag, bool up) = 0;
     // The window's criteria record, whose FTARIH and ETARIH are its flag's dates.
     virtual void setFlagCriteria(ReportFlag flag, db::DataSet* criteria) = 0;
+    // The sheet label templates print on until set again: layout indexes the
+    // reports' list of common sheets (-1: the template's own layout);
+    // skipped positions of the first sheet stay empty.
+    virtual void setLabelSheet(int layout, int skipped) = 0;
 };
 
 } // namespace kesif

@@ -6,8 +6,11 @@
 #include "db/memtable.h"
 #include "masterdata/tfrm_stok_liste.h"
 #include "movements/tfrm_islem.h"
+#include "reports/labelsheet.h"
+#include "reports/tfrm_barkod_yazdir.h"
 #include "reports/repeatedrowsmodel.h"
 #include "reports/reportmodel.h"
+#include "clicks.h"
 #include "reporttemplates.h"
 #include "shellfixture.h"
 
@@ -16,6 +19,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QImage>
@@ -25,6 +29,8 @@
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QScopeGuard>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -104,27 +110,33 @@ class TestTemplates : public QObject
         return pages;
     }
 
-    // The barcodes of a label sheet (3 x 8 labels of 70 x 35 mm below an 8 mm
-    // margin), read label by label: a reader reports equal codes of one
-    // image only once.
-    QStringList labelCodes(const QString& pageImage) const
+    // The barcode of each position of a label sheet (columns x rows labels
+    // of width x height mm below a top margin, beside a left margin), read
+    // label by label, row by row; an empty position gives an empty text.
+    QStringList labelCells(const QString& pageImage, int columns = 3, int rows = 8, double width = 70,
+                           double height = 35, double top = 8, double left = 0) const
     {
         const QImage page(pageImage);
         const double dots = page.width() / 210.0;  // per mm
-        QStringList cells;
-        for (int row = 0; row < 8; ++row) {
-            for (int col = 0; col < 3; ++col) {
-                const QRect cell(qRound(col * 70 * dots), qRound((8 + row * 35) * dots), qRound(70 * dots),
-                                 qRound(35 * dots));
-                const QString file = m_out + QStringLiteral("/cell-%1-%2.png").arg(row).arg(col);
+        QStringList codes;
+        for (int row = 0; row < rows; ++row) {
+            for (int col = 0; col < columns; ++col) {
+                const QRect cell(qRound((left + col * width) * dots), qRound((top + row * height) * dots),
+                                 qRound(width * dots), qRound(height * dots));
+                const QString file = m_out + QStringLiteral("/cell.png");
                 page.copy(cell).save(file);
-                cells << file;
+                codes << run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), file}).trimmed();
+                QFile::remove(file);
             }
         }
-        QStringList codes = run(QStringLiteral("zbarimg"), QStringList{QStringLiteral("-q")} + cells)
-                                .split(u'\n', Qt::SkipEmptyParts);
-        for (const QString& cell : std::as_const(cells))
-            QFile::remove(cell);
+        return codes;
+    }
+
+    // The barcodes of a sheet of the shipped template's layout, empty positions left out.
+    QStringList labelCodes(const QString& pageImage) const
+    {
+        QStringList codes = labelCells(pageImage);
+        codes.removeAll(QString());
         return codes;
     }
 
@@ -581,6 +593,80 @@ private slots:
         QCOMPARE(codes, QStringList(3, QStringLiteral("EAN-13:8690123456789")));
         pageImages(60);
         dm().Tbl_Barkod->close();
+    }
+
+    // The common sheets, each with positions of a used sheet skipped: the
+    // labels follow the skipped positions, row by row.
+    void labelsOnSheets_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("skipped");
+        QTest::newRow("3 x 8, none skipped") << 0 << 0;
+        QTest::newRow("3 x 7, 4 skipped") << 1 << 4;
+        QTest::newRow("2 x 7, 1 skipped") << 2 << 1;
+        QTest::newRow("4 x 10, 13 skipped") << 3 << 13;
+    }
+    void labelsOnSheets()
+    {
+        // The rows of the label list test before are not this sheet's.
+        m_shell->companyExec(QStringLiteral("update barkod2 set basim_adedi = 0"));
+        if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+            QSKIP("zbarimg (zbar-tools) is not installed");
+        QFETCH(int, layout);
+        QFETCH(int, skipped);
+        m_shell->companyExec(QStringLiteral("insert into barkod2 (id, stok_kart_id, basim_adedi) values (901, 101, 3)"));
+        const auto cleanup = qScopeGuard([this] {
+            m_shell->companyExec(QStringLiteral("delete from barkod2 where id = 901"));
+            m_shell->rapor->setLabelSheet(-1, 0);
+            dm().Tbl_Barkod->close();
+        });
+        dm().Tbl_Barkod->open();
+        dm().Tbl_Tanimlar->open();
+        TFrm_DataModule_Rapor* rapor = m_shell->rapor.get();
+        rapor->bind(QStringLiteral("Fr_FU"), dm().Tbl_Barkod);
+        rapor->bind(QStringLiteral("Fr_FT"), dm().Tbl_Tanimlar);
+        rapor->setLabelSheet(layout, skipped);
+        exportPreviews(QStringLiteral("Barkod1-sayfa-%1").arg(layout));
+        QVERIFY(rapor->print(rapor->labelFile(QStringLiteral("Barkod1.lrxml"))));
+        const labelsheet::Layout& sheet = labelsheet::layouts()[layout];
+        const QStringList pages = pageImages(300);
+        QCOMPARE(pages.size(), 1);
+        const QStringList cells = labelCells(pages.first(), sheet.columns, sheet.rows,
+                                             (210.0 - 2 * sheet.leftMarginMm) / sheet.columns, sheet.labelHeightMm,
+                                             sheet.topMarginMm, sheet.leftMarginMm);
+        QStringList expected(sheet.labelsPerSheet(), QString());
+        for (int i = skipped; i < skipped + 3; ++i)
+            expected[i] = QStringLiteral("EAN-13:8690123456789");
+        QCOMPARE(cells, expected);
+        // The name fits its smaller label, on every one.
+        QCOMPARE(pdfText().count(QStringLiteral("Çinko Kaplı Sunta Vidası")), 3);
+        pageImages(60);
+        // The file is the template's own still.
+        QFile file(rapor->labelFile(QStringLiteral("Barkod1.lrxml")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("<topMargin Type=\"int\" Value=\"8\"/>"));
+    }
+
+    // The label window hands the chosen sheet and skipped positions to the
+    // print it opens, and only to that one.
+    void labelWindowSheetChoice()
+    {
+        TFrm_Barkod_Yazdir window(m_shell->context);
+        window.show();
+        window.pages()->setCurrentIndex(1);
+        QComboBox* sheet = window.sheetBox();
+        QCOMPARE(sheet->itemText(0), QStringLiteral("Şablondaki gibi"));
+        sheet->setCurrentIndex(4);  // 4 x 10
+        QCOMPARE(window.skipBox()->maximum(), 39);
+        window.skipBox()->setValue(7);
+        int blanksWhilePrinting = -1;
+        m_shell->dialogs.onDialog([&](QDialog*) {
+            blanksWhilePrinting = m_shell->rapor->labelCopies()->leadingBlanks();
+            return int(QDialog::Rejected);
+        });
+        clickButton(&window, "bt_etiket_yazdir");
+        QCOMPARE(blanksWhilePrinting, 7);
+        QCOMPARE(m_shell->rapor->labelCopies()->leadingBlanks(), 0);
     }
 
     // "Barkod Yazdır" of the stock list: rows without copies give one label each.
