@@ -17,8 +17,9 @@ PACKAGES=(
   qt6-l10n-tools
   # report tests read their PDFs back as text, Turkish letters included
   poppler-utils fonts-dejavu-core
-  # the label template tests read the printed barcodes back
-  zbar-tools
+  # the label template tests read the printed barcodes back; the ZPL test
+  # draws the barcodes a label printer would print
+  zbar-tools zint
 )
 
 as_root() {

@@ -7,6 +7,7 @@
 #include "db/transaction.h"
 #include "reports/labelsheet.h"
 #include "reports/tfrm_sablon.h"
+#include "reports/tfrm_zpl_yazdir.h"
 #include "ui/command.h"
 #include "ui/datagrid.h"
 #include "ui/dialogs.h"
@@ -198,6 +199,7 @@ QWidget* TFrm_Barkod_Yazdir::buildLabelPage()
     bar->addWidget(command(QStringLiteral("Kayıt Ara"), "bt_kayit_ara", page, [this] { bt_kayit_araClick(); }));
     bar->addWidget(command(QStringLiteral("Barkod Etiket Yazdır"), "bt_etiket_yazdir", page,
                            [this] { bt_etiket_yazdirClick(); }));
+    bar->addWidget(command(QStringLiteral("ZPL Etiket Yazdır"), "bt_zpl", page, [this] { bt_zplClick(); }));
     bar->addStretch();
     // The sheet the labels go on, and the positions of a partly used one already gone.
     m_sheet = new QComboBox(page);
@@ -217,10 +219,14 @@ QWidget* TFrm_Barkod_Yazdir::buildLabelPage()
         const QList<labelsheet::Layout>& sheets = labelsheet::layouts();
         m_skip->setMaximum(index > 0 ? sheets[index - 1].labelsPerSheet() - 1 : 99);
     });
-    bar->addWidget(sheetCaption);
-    bar->addWidget(m_sheet);
-    bar->addWidget(skipCaption);
-    bar->addWidget(m_skip);
+    // On a row of its own: the commands above keep their room.
+    auto* sheetRow = new QHBoxLayout;
+    sheetRow->addWidget(sheetCaption);
+    sheetRow->addWidget(m_sheet);
+    sheetRow->addSpacing(12);
+    sheetRow->addWidget(skipCaption);
+    sheetRow->addWidget(m_skip);
+    sheetRow->addStretch();
 
     m_labels = new ui::DataGrid(page);
     m_labels->setObjectName(QStringLiteral("grd_barkod"));
@@ -232,6 +238,7 @@ QWidget* TFrm_Barkod_Yazdir::buildLabelPage()
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(header);
     layout->addLayout(bar);
+    layout->addLayout(sheetRow);
     layout->addWidget(m_labels, 1);
     return page;
 }
@@ -365,6 +372,25 @@ void TFrm_Barkod_Yazdir::bt_etiket_yazdirClick()
     const auto reset = qScopeGuard([reports] { reports->setLabelSheet(-1, 0); });
     TFrm_Sablon templates(m_context, kLabelPrinting, this);
     ui::Dialogs::exec(&templates);
+}
+
+void TFrm_Barkod_Yazdir::bt_zplClick()
+{
+    db::DataSet* labels = m_context.dm->Tbl_Barkod;
+    if (labels->isEditing())
+        labels->post();
+    labels->fetchAll();
+    QList<QHash<QString, QVariant>> rows;
+    rows.reserve(labels->rowCount());
+    const QVector<db::FieldInfo>& fields = labels->fields();
+    for (int row = 0; row < labels->rowCount(); ++row) {
+        QHash<QString, QVariant> values;
+        for (int column = 0; column < fields.size(); ++column)
+            values.insert(fields[column].name, labels->value(row, column));
+        rows << values;
+    }
+    TFrm_Zpl_Yazdir window(m_context, std::move(rows), this);
+    ui::Dialogs::exec(&window);
 }
 
 } // namespace kesif

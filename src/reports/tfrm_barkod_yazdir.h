@@ -42,6 +42,8 @@ public:
     void bt_siralama_iptalClick();
     void bt_excelClick();
     void bt_etiket_yazdirClick();
+    // The list's labels as ZPL, to a thermal printer or a file.
+    void bt_zplClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
