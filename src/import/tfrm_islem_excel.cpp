@@ -2,6 +2,8 @@
 
 #include "db/dataset.h"
 #include "db/query.h"
+#include "import/importchoices.h"
+#include "import/importpreview.h"
 #include "import/importsheet.h"
 #include "ui/command.h"
 #include "ui/dialogs.h"
@@ -76,8 +78,17 @@ TFrm_Islem_Excel::TFrm_Islem_Excel(AppContext& context, StockPickTarget target, 
     QPushButton* importButton =
         ui::commandButton(QStringLiteral("Excel'den Aktar"), "bt_aktar", this, [this] { bt_aktarClick(); });
     QPushButton* closeButton = ui::commandButton(QStringLiteral("Kapat"), "bt_kapat", this, [this] { reject(); });
+    QPushButton* previewButton = ui::commandButton(QStringLiteral("Önizle"), "bt_onizle", this, [this] { bt_onizleClick(); });
+    QPushButton* resetButton = ui::commandButton(QStringLiteral("Kolonları Sıfırla"), "bt_kolon_sifirla", this,
+                                                 [this] { bt_kolon_sifirlaClick(); });
+    // The choices of the last time are offered again.
+    m_choices = std::make_unique<ImportChoices>(context.settingsPath(QStringLiteral("Aktarim.ini")), objectName(),
+                                                QList<QSpinBox*>{m_code, m_quantity, m_price});
+    m_choices->restore();
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(resetButton);
     buttons->addStretch(1);
+    buttons->addWidget(previewButton);
     buttons->addWidget(importButton);
     buttons->addWidget(closeButton);
 
@@ -89,30 +100,138 @@ TFrm_Islem_Excel::TFrm_Islem_Excel(AppContext& context, StockPickTarget target, 
 
 TFrm_Islem_Excel::~TFrm_Islem_Excel() = default;
 
-void TFrm_Islem_Excel::bt_aktarClick()
+struct TFrm_Islem_Excel::LineRow
 {
-    const int first = m_firstRow->value();
-    const int last = m_lastRow->value();
-    const QString path = chooseImportFile(this, last);
+    int row = 0;
+    QString code;
+    QVariant stockId;  // null: no stock has the code
+    QVariant quantity;
+    std::optional<QVariant> price;
+    QString error;
+};
+
+std::optional<ImportSheet> TFrm_Islem_Excel::readSheet()
+{
+    const QString path = chooseImportFile(this, m_lastRow->value());
     if (path.isEmpty())
-        return;
-
+        return std::nullopt;
     ImportBusyCursor busy;
-    const ImportSheet sheet = ImportSheet::read(path);
+    ImportSheet sheet = ImportSheet::read(path);
+    m_choices->store();
+    return sheet;
+}
 
+QList<TFrm_Islem_Excel::LineRow> TFrm_Islem_Excel::readLines(const ImportSheet& sheet) const
+{
     TFrm_DataModule* dm = m_context.dm;
-    VoucherDraft& draft = isVoucher() ? dm->voucherDraft() : dm->estimateDraft();
+    const VoucherDraft& draft = isVoucher() ? dm->voucherDraft() : dm->estimateDraft();
     db::DataSet* lines = draft.lines();
     const db::FieldInfo quantityField = lines->fieldInfo(QStringLiteral("MIKTAR"));
     const db::FieldInfo priceField = isVoucher() ? lines->fieldInfo(QStringLiteral("FIYAT")) : db::FieldInfo{};
     // The stock of a code, exactly as written (case and all).
     db::Query stock(dm->IBDatabase, dm->Tr_Edit,
                     QStringLiteral("select first 1 id from stok where stok_kodu = :KOD order by id"));
+    QList<LineRow> rows;
+    for (int row = m_firstRow->value(); row <= m_lastRow->value(); ++row) {
+        LineRow line;
+        line.row = row;
+        try {
+            const int codeColumn = m_code->value();
+            line.code = sheet.text(row, codeColumn).trimmed();
+            // A code longer than any stock's has none.
+            if (line.code.size() <= 50) {
+                stock.bind(QStringLiteral("KOD"), line.code);
+                stock.open();
+                if (stock.next())
+                    line.stockId = stock.value(0);
+                stock.close();
+            }
+            if (!line.stockId.isNull()) {
+                const int quantityColumn = m_quantity->value();
+                line.quantity = importValue(quantityField, sheet.text(row, quantityColumn), row, quantityColumn,
+                                            QStringLiteral("Miktar"));
+                if (isVoucher()) {
+                    const int priceColumn = m_price->value();
+                    line.price = importValue(priceField, sheet.text(row, priceColumn), row, priceColumn,
+                                             QStringLiteral("Birim Fiyat"));
+                }
+            }
+        } catch (const ImportError& e) {
+            line.error = e.text();
+        }
+        rows << line;
+    }
+    return rows;
+}
 
+void TFrm_Islem_Excel::bt_aktarClick()
+{
+    const std::optional<ImportSheet> sheet = readSheet();
+    if (!sheet)
+        return;
+    const QList<LineRow> rows = readLines(*sheet);
+    // A row that fails ends the import before any line is added.
+    for (const LineRow& row : rows) {
+        if (!row.error.isEmpty())
+            throw ImportError(row.error);
+    }
+    addLines(rows);
+}
+
+void TFrm_Islem_Excel::bt_onizleClick()
+{
+    const std::optional<ImportSheet> sheet = readSheet();
+    if (!sheet)
+        return;
+    QList<LineRow> rows;
+    {
+        ImportBusyCursor busy;
+        rows = readLines(*sheet);
+    }
+    QList<PreviewRow> outcomes;
+    for (const LineRow& line : std::as_const(rows)) {
+        PreviewRow out;
+        out.row = line.row;
+        out.key = line.code;
+        out.name = line.quantity.isNull() ? QString() : line.quantity.toString();
+        if (const std::optional<Decimal> q = decimalFromVariant(line.quantity))
+            out.name = q->toString();
+        if (!line.error.isEmpty()) {
+            out.outcome = PreviewRow::Outcome::Error;
+            out.reason = line.error;
+        } else if (line.stockId.isNull()) {
+            out.outcome = PreviewRow::Outcome::Skipped;
+            out.reason = line.code.isEmpty() ? QStringLiteral("Ürün kodu boş.")
+                                             : QStringLiteral("Bu kodda ürün yok: %1").arg(line.code);
+        }
+        outcomes << out;
+    }
+    TFrm_Aktarim_Onizleme window(outcomes, QStringLiteral("Ürün Kodu"), QStringLiteral("Miktar"), this);
+    if (ui::Dialogs::exec(&window) != QDialog::Accepted)
+        return;
+    // Exactly the lines the preview showed.
+    QList<LineRow> toAdd;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (outcomes[i].outcome == PreviewRow::Outcome::New)
+            toAdd << rows[i];
+    }
+    addLines(toAdd);
+}
+
+void TFrm_Islem_Excel::bt_kolon_sifirlaClick()
+{
+    m_choices->reset();
+}
+
+void TFrm_Islem_Excel::addLines(const QList<LineRow>& rows)
+{
+    ImportBusyCursor busy;
+    TFrm_DataModule* dm = m_context.dm;
+    VoucherDraft& draft = isVoucher() ? dm->voucherDraft() : dm->estimateDraft();
     std::unique_ptr<QProgressDialog> progress;
-    if (last >= first && last - first + 1 >= kProgressFrom) {
+    if (rows.size() >= kProgressFrom) {
         progress = std::make_unique<QProgressDialog>(QStringLiteral("Satırlar aktarılıyor..."), QStringLiteral("İptal"),
-                                                     0, last - first + 1, this);
+                                                     0, int(rows.size()), this);
         progress->setObjectName(QStringLiteral("dlg_aktarim"));
         progress->setWindowTitle(windowTitle());
         progress->setWindowModality(Qt::WindowModal);
@@ -123,36 +242,24 @@ void TFrm_Islem_Excel::bt_aktarClick()
     int added = 0;
     int stoppedAt = 0;  // the sheet's row the user stopped after
     draft.command([&] {
-        for (int row = first; row <= last; ++row) {
-            const int codeColumn = m_code->value();
-            const int quantityColumn = m_quantity->value();
-            const QString code = sheet.text(row, codeColumn).trimmed();
-            stock.bind(QStringLiteral("KOD"), code);
-            stock.open();
-            const bool found = stock.next();
-            const qint64 stockId = found ? stock.value(0).toLongLong() : 0;
-            stock.close();
-            if (found) {
+        for (int i = 0; i < rows.size(); ++i) {
+            const LineRow& row = rows[i];
+            if (!row.stockId.isNull()) {
                 VoucherDraft::NewLine line;
-                line.stockId = stockId;
-                line.quantity = importValue(quantityField, sheet.text(row, quantityColumn), row, quantityColumn,
-                                            QStringLiteral("Miktar"));
-                if (isVoucher()) {
-                    const int priceColumn = m_price->value();
-                    line.price = importValue(priceField, sheet.text(row, priceColumn), row, priceColumn,
-                                             QStringLiteral("Birim Fiyat"));
-                }
+                line.stockId = row.stockId;
+                line.quantity = row.quantity;
+                line.price = row.price;
                 draft.addLine(line);
                 ++added;
             }
             if (progress) {
                 progress->setLabelText(QStringLiteral("Satır %1 / %2 okundu, %3 kalem eklendi...")
-                                           .arg(row - first + 1)
-                                           .arg(last - first + 1)
+                                           .arg(i + 1)
+                                           .arg(rows.size())
                                            .arg(added));
-                progress->setValue(row - first + 1);
+                progress->setValue(i + 1);
                 if (progress->wasCanceled()) {
-                    stoppedAt = row;
+                    stoppedAt = row.row;
                     break;  // the lines added so far stay in the open voucher
                 }
             }

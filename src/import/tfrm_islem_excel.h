@@ -1,13 +1,19 @@
 #pragma once
 
+#include "import/importsheet.h"
 #include "winsupport/appcontext.h"
 #include "winsupport/navigator.h"
 
 #include <QDialog>
 
+#include <memory>
+#include <optional>
+
 class QSpinBox;
 
 namespace kesif {
+
+class ImportChoices;
 
 // "Excel'den Veri Aktar": lines for the voucher or the estimate open for
 // editing, from a sheet of stock codes with quantities (and, for a voucher,
@@ -32,8 +38,19 @@ public:
 
     // "Excel'den Aktar".
     void bt_aktarClick();
+    // "Önizle": each row's outcome (a line to add, an unknown code skipped,
+    // an error with its column and value); its "Excel'den Aktar" adds
+    // exactly the lines shown.
+    void bt_onizleClick();
+    // "Kolonları Sıfırla": the column boxes as they first were; the choices
+    // are otherwise offered again the next time.
+    void bt_kolon_sifirlaClick();
 
 private:
+    struct LineRow;
+    std::optional<ImportSheet> readSheet();
+    QList<LineRow> readLines(const ImportSheet& sheet) const;
+    void addLines(const QList<LineRow>& rows);
     bool isVoucher() const { return m_target == StockPickTarget::Voucher; }
 
     AppContext& m_context;
@@ -44,6 +61,7 @@ private:
     QSpinBox* m_firstRow;
     QSpinBox* m_lastRow;
     int m_added = 0;
+    std::unique_ptr<ImportChoices> m_choices;
 };
 
 } // namespace kesif

@@ -45,7 +45,20 @@ TFrm_Stok_Excel::TFrm_Stok_Excel(AppContext& context, QWidget* parent)
     : CardImportWindow(context, QStringLiteral("TFrm_Stok_Excel"),
                        QStringLiteral("Aktarım yapılacak alanların excel'deki kolon numaralarını giriniz."), kStockFields,
                        context.dm->Tbl_Stok_Grup, QStringLiteral("Aktarım yapılacak ürün grubunu seçiniz."),
-                       {QStringLiteral("STOK"), QStringLiteral("GEN_STOK_ID"), QStringLiteral("STOK_GRUP_ID")}, parent)
+                       {QStringLiteral("STOK"),
+                        QStringLiteral("GEN_STOK_ID"),
+                        QStringLiteral("STOK_GRUP_ID"),
+                        QStringLiteral("STOK_KODU"),
+                        QStringLiteral("STOK_ADI"),
+                        QStringLiteral("Ürün Kodu"),
+                        QStringLiteral("Ürün Adı"),
+                        {{QStringLiteral("ISLEM_SATIR"), QStringLiteral("STOK_ID"), QStringLiteral("fiş satırlarında")},
+                         {QStringLiteral("KESIF_STOK"), QStringLiteral("STOK_ID"), QStringLiteral("keşiflerde")},
+                         {QStringLiteral("SERINO"), QStringLiteral("STOK_ID"), QStringLiteral("seri numaralarında")},
+                         {QStringLiteral("BARKOD"), QStringLiteral("STOK_ID"), QStringLiteral("ek barkodlarda")},
+                         {QStringLiteral("BARKOD2"), QStringLiteral("STOK_KART_ID"),
+                          QStringLiteral("barkod etiket listesinde")}}},
+                       parent)
 {
 }
 
@@ -53,7 +66,16 @@ TFrm_Cari_Excel::TFrm_Cari_Excel(AppContext& context, QWidget* parent)
     : CardImportWindow(context, QStringLiteral("TFrm_Cari_Excel"),
                        QStringLiteral("Aktarım yapılacak alanların Excel'deki  Kolon numaralarını giriniz :"),
                        kAccountFields, context.dm->Tbl_Cari_Grup, QStringLiteral("Aktarım yapılacak cari grubu seçiniz."),
-                       {QStringLiteral("CARI"), QStringLiteral("GEN_CARI_ID"), QStringLiteral("CARI_GRUP_ID")}, parent)
+                       {QStringLiteral("CARI"),
+                        QStringLiteral("GEN_CARI_ID"),
+                        QStringLiteral("CARI_GRUP_ID"),
+                        QStringLiteral("KODU"),
+                        QStringLiteral("UNVANI"),
+                        QStringLiteral("Cari Kodu"),
+                        QStringLiteral("Ünvanı"),
+                        {{QStringLiteral("ISLEM"), QStringLiteral("CARI_ID"), QStringLiteral("fişlerde")},
+                         {QStringLiteral("KESIF"), QStringLiteral("CARI_ID"), QStringLiteral("keşiflerde")}}},
+                       parent)
 {
 }
 

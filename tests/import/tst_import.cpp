@@ -1,14 +1,18 @@
 #include "core/decimal.h"
 #include "db/dataset.h"
+#include "import/importpreview.h"
 #include "import/tfrm_islem_excel.h"
 #include "import/tfrm_stok_excel.h"
 #include "movements/tfrm_islem.h"
+#include "clicks.h"
 #include "shellfixture.h"
 #include "sheetfixtures.h"
 #include "ui/treelist.h"
 #include "xls/xlstablewriter.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QProgressDialog>
@@ -397,6 +401,140 @@ private slots:
         QCOMPARE(m.captured(2).toInt(), row);
         QCOMPARE(dm().Tbl_Kesif_Satir->rowCount(), row);
         QCOMPARE(window.addedCount(), row);
+        dm().Tr_Edit->rollback();
+    }
+
+    // "Önizle": each row's outcome before anything is written; its
+    // "Excel'den Aktar" writes exactly the new cards.
+    void cardPreview()
+    {
+        m_shell->addStock({{QStringLiteral("STOK_KODU"), QStringLiteral("K-2")}});
+        QList<QList<QVariant>> rows = stockRows(4);
+        rows << QList<QVariant>{QStringLiteral("K-1"), QStringLiteral("Yine Vida"), 1.0, 18.0};
+        rows << QList<QVariant>{QStringLiteral("K-9"), QStringLiteral("Bozuk"), QStringLiteral("on iki"), 18.0};
+        QVERIFY(writeXls(file(QStringLiteral("onizle.xls")), rows));
+        TFrm_Stok_Excel window(m_shell->context);
+        window.show();
+        focusGroup(window, 7);
+        for (const auto& [column, box] : {std::pair{"STOK_KODU", 1}, std::pair{"STOK_ADI", 2}, std::pair{"SATIS_FIYAT", 3}})
+            window.columnBox(QString::fromLatin1(column))->setValue(box);
+        window.firstRowBox()->setValue(2);
+        window.lastRowBox()->setValue(7);
+        QStringList shown;
+        QString counts;
+        m_shell->dialogs.onDialog([&](QDialog* d) {
+            auto* preview = qobject_cast<TFrm_Aktarim_Onizleme*>(d);
+            if (!preview)
+                return int(QDialog::Rejected);
+            preview->show();
+            counts = preview->countsLabel()->text();
+            QAbstractItemModel* model = preview->view()->model();
+            for (int r = 0; r < model->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < model->columnCount(); ++c)
+                    cells << model->index(r, c).data().toString();
+                shown << cells.join(u'|');
+            }
+            clickButton(preview, "bt_aktar");
+            return preview->result();
+        });
+        m_shell->dialogs.fileAnswer(file(QStringLiteral("onizle.xls")));
+        clickButton(&window, "bt_onizle");
+        QCOMPARE(counts, QStringLiteral("Eklenecek: 3    Zaten var: 2    Atlanacak: 0    Hatalı: 1"));
+        QCOMPARE(shown.size(), 6);
+        QCOMPARE(shown[0], QStringLiteral("2|Eklenecek|K-1|Çelik Vida 1|"));
+        QVERIFY(shown[1].startsWith(QStringLiteral("3|Zaten var|K-2|")));
+        QVERIFY(shown[4].startsWith(QStringLiteral("6|Zaten var|K-1|Yine Vida|")));
+        // The reason names the row, the column and the value.
+        QCOMPARE(shown[5], QStringLiteral("7|Hatalı|K-9|Bozuk|Satır 7, kolon 3 (Satış Fiyatı): \"on iki\" bir sayı değil."));
+        QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Aktarım İşlemi Tamamlandı."));
+        QCOMPARE(committed(QStringLiteral("select list(stok_kodu, ',') from (select stok_kodu from stok "
+                                          "where stok_grup_id = 7 order by stok_kodu)")).toString(),
+                 QStringLiteral("K-1,K-3,K-4"));
+        QCOMPARE(committed(QStringLiteral("select count(*) from stok")).toInt(), 4);
+    }
+
+    // The column choices come back with the next window; "Kolonları Sıfırla"
+    // puts the window's own defaults back, for the next time too.
+    void columnChoicesRemembered()
+    {
+        {
+            TFrm_Stok_Excel window(m_shell->context);
+            window.show();
+            runCardImport(window, {{QStringLiteral("STOK_KODU"), 1}, {QStringLiteral("SATIS_FIYAT"), 3}}, 2, 3,
+                          file(QStringLiteral("stoklar.xls")));
+        }
+        {
+            TFrm_Stok_Excel window(m_shell->context);
+            QCOMPARE(window.columnBox(QStringLiteral("STOK_KODU"))->value(), 1);
+            QCOMPARE(window.columnBox(QStringLiteral("SATIS_FIYAT"))->value(), 3);
+            QCOMPARE(window.columnBox(QStringLiteral("STOK_ADI"))->value(), -1);
+            // Another window keeps its own.
+            TFrm_Cari_Excel accounts(m_shell->context);
+            QCOMPARE(accounts.columnBox(QStringLiteral("UNVANI"))->value(), -1);
+            window.show();
+            clickButton(&window, "bt_kolon_sifirla");
+            QCOMPARE(window.columnBox(QStringLiteral("STOK_KODU"))->value(), -1);
+        }
+        TFrm_Stok_Excel window(m_shell->context);
+        QCOMPARE(window.columnBox(QStringLiteral("SATIS_FIYAT"))->value(), -1);
+    }
+
+    // "Son Aktarımı Geri Al": the last import's cards go, those in use stay
+    // and are named; then there is nothing to take back.
+    void undoLastImport()
+    {
+        {
+            TFrm_Stok_Excel window(m_shell->context);
+            window.show();
+            runCardImport(window, {{QStringLiteral("STOK_KODU"), 1}}, 2, 4, file(QStringLiteral("stoklar.xls")));
+        }
+        m_shell->addStock({{QStringLiteral("STOK_KODU"), QStringLiteral("ESKI")}});
+        const qint64 used = committed(QStringLiteral("select id from stok where stok_kodu = 'K-2'")).toLongLong();
+        m_shell->companyExec(QStringLiteral("insert into islem_satir (id, stok_id, miktar) values (1, :s, 1)"),
+                             {{QStringLiteral("s"), used}});
+        TFrm_Stok_Excel window(m_shell->context);
+        window.show();
+        m_shell->dialogs.answer(ui::MsgAnswer::Yes);
+        clickButton(&window, "bt_geri_al");
+        QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Son aktarımın 2 kartı silindi.\n\nKullanıldığı için bırakılan 1 "
+                                                             "kart:\nK-2 (fiş satırlarında kullanılıyor)"));
+        QCOMPARE(committed(QStringLiteral("select list(stok_kodu, ',') from (select stok_kodu from stok order by stok_kodu)"))
+                     .toString(),
+                 QStringLiteral("ESKI,K-2"));
+        clickButton(&window, "bt_geri_al");
+        QCOMPARE(m_shell->dialogs.lastText(), QStringLiteral("Geri alınacak bir aktarım yok."));
+    }
+
+    // Lines: "Önizle" shows the lines to add, unknown codes skipped and rows
+    // in error; its "Excel'den Aktar" adds exactly those lines.
+    void linePreview()
+    {
+        m_shell->addStock({{QStringLiteral("STOK_KODU"), QStringLiteral("ABC-1")}});
+        QVERIFY(writeCsv(file(QStringLiteral("satir.csv")), {{QStringLiteral("ABC-1"), QStringLiteral("4")},
+                                                             {QStringLiteral("YOK"), QStringLiteral("1")},
+                                                             {QStringLiteral("ABC-1"), QStringLiteral("dört")},
+                                                             {QStringLiteral("ABC-1"), QStringLiteral("2,5")}}));
+        startEstimate();
+        TFrm_Islem_Excel window(m_shell->context, StockPickTarget::Estimate);
+        window.show();
+        window.lastRowBox()->setValue(4);
+        QString counts;
+        m_shell->dialogs.onDialog([&](QDialog* d) {
+            auto* preview = qobject_cast<TFrm_Aktarim_Onizleme*>(d);
+            if (!preview)
+                return int(QDialog::Rejected);
+            preview->show();
+            counts = preview->countsLabel()->text();
+            clickButton(preview, "bt_aktar");
+            return preview->result();
+        });
+        m_shell->dialogs.fileAnswer(file(QStringLiteral("satir.csv")));
+        clickButton(&window, "bt_onizle");
+        QCOMPARE(counts, QStringLiteral("Eklenecek: 2    Zaten var: 0    Atlanacak: 1    Hatalı: 1"));
+        db::DataSet* lines = dm().Tbl_Kesif_Satir;
+        QCOMPARE(lines->rowCount(), 2);
+        QCOMPARE(lines->value(1, lines->fieldIndex(QStringLiteral("MIKTAR"))).value<Decimal>().toDouble(), 2.5);
         dm().Tr_Edit->rollback();
     }
 };
