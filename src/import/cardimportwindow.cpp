@@ -163,6 +163,15 @@ struct CardImportWindow::CardRow
     QString name;
 };
 
+std::optional<QList<CardImportWindow::CardRow>> CardImportWindow::readFile(ImportBusyCursor& busy)
+{
+    busy.pause();
+    const std::optional<ImportSheet> sheet = readSheet(busy);
+    if (!sheet)
+        return std::nullopt;
+    return readRows(*sheet, m_firstRow->value(), m_lastRow->value());
+}
+
 std::optional<ImportSheet> CardImportWindow::readSheet(ImportBusyCursor& busy)
 {
     const int first = m_firstRow->value();
@@ -189,11 +198,10 @@ std::optional<ImportSheet> CardImportWindow::readSheet(ImportBusyCursor& busy)
 void CardImportWindow::bt_aktarClick()
 {
     ImportBusyCursor busy;
-    busy.pause();
-    const std::optional<ImportSheet> sheet = readSheet(busy);
-    if (!sheet)
+    const std::optional<QList<CardRow>> read = readFile(busy);
+    if (!read)
         return;
-    const QList<CardRow> rows = readRows(*sheet, m_firstRow->value(), m_lastRow->value());
+    const QList<CardRow>& rows = *read;
     // A row that cannot be a card ends the import before anything is written.
     for (const CardRow& row : rows) {
         if (!row.error.isEmpty())
@@ -208,11 +216,10 @@ void CardImportWindow::bt_aktarClick()
 void CardImportWindow::bt_onizleClick()
 {
     ImportBusyCursor busy;
-    busy.pause();
-    const std::optional<ImportSheet> sheet = readSheet(busy);
-    if (!sheet)
+    const std::optional<QList<CardRow>> read = readFile(busy);
+    if (!read)
         return;
-    const QList<CardRow> rows = readRows(*sheet, m_firstRow->value(), m_lastRow->value());
+    const QList<CardRow>& rows = *read;
     const QList<PreviewRow> outcomes = preview(rows);
     busy.pause();
     TFrm_Aktarim_Onizleme window(outcomes, m_target.keyCaption, m_target.nameCaption, this);

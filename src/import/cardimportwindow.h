@@ -99,6 +99,8 @@ private:
     QList<PreviewRow> preview(const QList<CardRow>& rows) const;
     // Writes the cards and commits; the new cards' keys, none when the user stopped.
     std::optional<QList<qint64>> writeRows(const QList<CardRow>& rows, ImportBusyCursor& busy);
+    // The chosen file's rows of the range, or nothing when the user stopped.
+    std::optional<QList<CardRow>> readFile(ImportBusyCursor& busy);
     // The file and the range, or nothing when the user stopped or the range is wrong.
     std::optional<ImportSheet> readSheet(ImportBusyCursor& busy);
     void finishImport(const QList<qint64>& ids, ImportBusyCursor& busy);

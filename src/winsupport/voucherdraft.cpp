@@ -358,15 +358,21 @@ std::optional<QVariant> VoucherDraft::priceByDirection(const QVariant& purchaseP
     return std::nullopt;
 }
 
+bool VoucherDraft::locateLineOfStock(const QVariant& stockId)
+{
+    db::DataSet* l = lines();
+    openIfClosed(l);
+    if (l->isEditing())
+        l->post();
+    l->fetchAll();
+    return l->locate(kStokId, stockId);
+}
+
 void VoucherDraft::raiseLine(const QVariant& stockId, const QVariant& purchasePrice, const QVariant& salePrice)
 {
     command([&] {
         db::DataSet* l = lines();
-        openIfClosed(l);
-        if (l->isEditing())
-            l->post();
-        l->fetchAll();
-        if (!l->locate(kStokId, stockId)) {
+        if (!locateLineOfStock(stockId)) {
             addLine({stockId, 1, std::nullopt, purchasePrice, salePrice, {}});
             return;
         }
@@ -382,11 +388,7 @@ void VoucherDraft::addToLine(const QVariant& stockId, const Decimal& amount, con
 {
     command([&] {
         db::DataSet* l = lines();
-        openIfClosed(l);
-        if (l->isEditing())
-            l->post();
-        l->fetchAll();
-        if (!l->locate(kStokId, stockId)) {
+        if (!locateLineOfStock(stockId)) {
             addLine({stockId, QVariant::fromValue(amount), std::nullopt, purchasePrice, salePrice, {}});
             return;
         }

@@ -179,6 +179,9 @@ private:
     // Reads the serial lists again (those that are open).
     void rereadSerials();
     void refreshLinesOfStock(const QVariant& stockId, int except);
+    // What is in edit stored and every line read: true with the stock's
+    // first line current, false when the stock has none.
+    bool locateLineOfStock(const QVariant& stockId);
     // The voucher's price of a stock: its purchase price on entry, its sale
     // price on exit; nothing for any other direction.
     std::optional<QVariant> priceByDirection(const QVariant& purchasePrice, const QVariant& salePrice) const;
