@@ -14,6 +14,10 @@
 // --draft-callers 1,000 lines as each caller adds them through the voucher
 // draft.
 //
+// With --warehouse-work it times the scan box (1,000 scans into a voucher
+// next to the bare inserts), the card import's preview of 10,000 rows and
+// ZPL for 1,000 labels.
+//
 // With --serials it times issuing and returning serial numbers on an exit
 // line instead: N numbers (200) of a stock with M in stock (5,000), the
 // former row-by-row way through the datasets against the set statements.
@@ -36,7 +40,11 @@
 #include "db/scriptrunner.h"
 #include "db/selectcolumns.h"
 #include "estimates/tfrm_kesif_stok_sec.h"
+#include "import/importpreview.h"
 #include "import/tfrm_islem_excel.h"
+#include "import/tfrm_stok_excel.h"
+#include "reports/zpllabels.h"
+#include "winsupport/scanbox.h"
 #include "movements/tfrm_hareket.h"
 #include "winsupport/stockstatus.h"
 #include "ui/datagrid.h"
@@ -44,6 +52,8 @@
 #include "ui/lookupbox.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QTableView>
 #include <QDir>
@@ -873,6 +883,128 @@ void benchDraftCallers(TFrm_DataModule& dm, int stocks)
     dm.Tr_Edit->commit();
 }
 
+// The warehouse work: 1,000 scans of stock codes through the scan box into
+// a new exit voucher (each a line of its own stock) next to 1,000 bare line
+// inserts; the stock import's "Önizle" over 10,000 rows (half of them codes
+// that exist) up to the preview window; ZPL for 1,000 labels.
+void benchWarehouseWork(TFrm_DataModule& dm, int stocks)
+{
+    constexpr int kScans = 1000;
+    const auto stockOf = [stocks](int i) { return qint64(1 + (qint64(i) * 7919) % stocks); };
+    QStringList codes;
+    {
+        db::Query code(dm.IBDatabase, dm.Tr_List, QStringLiteral("select stok_kodu from stok where id = :id"));
+        for (int i = 0; i < 10000; ++i) {
+            code.bind(QStringLiteral("id"), stockOf(i));
+            code.open();
+            code.next();
+            codes << code.value(0).toString();
+            code.close();
+        }
+    }
+    VoucherDraft& draft = dm.voucherDraft();
+    const ColumnValues header{{QStringLiteral("GIRIS_CIKIS"), 2},
+                              {QStringLiteral("DEPO_ID"), 1},
+                              {QStringLiteral("TARIH"), QDate::currentDate()}};
+    const auto end = [&] {
+        for (db::DataSet* ds : {dm.Tbl_SeriNo, dm.Tbl_Cikis_SeriNo, dm.Tbl_Giris_SeriNo, dm.Tbl_Islem_Satir, dm.Tbl_Islem})
+            ds->close();
+        dm.Tr_Edit->rollback();
+    };
+    QList<double> scans, bares;
+    for (int round = 0; round < 3; ++round) {
+        draft.startNew(header);
+        {
+            ScanBox box(dm, draft, nullptr);
+            scans << seconds([&] {
+                for (int i = 0; i < kScans; ++i) {
+                    box.edit()->setText(codes[i]);
+                    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QApplication::sendEvent(box.edit(), &enter);
+                }
+            });
+        }
+        end();
+        draft.startNew(header);
+        const QVariant h = dm.Tbl_Islem->value(QStringLiteral("ID"));
+        bares << seconds([&] {
+            db::Query insert(dm.IBDatabase, dm.Tr_Edit,
+                             QStringLiteral("insert into islem_satir (id, islem_id, stok_id, giris_cikis, depo_id, miktar, "
+                                            "fiyat) values (gen_id(gen_islem_satir_id, 1), :h, :s, 2, 1, 1, 12.25)"));
+            for (int i = 0; i < kScans; ++i) {
+                insert.bind(QStringLiteral("h"), h);
+                insert.bind(QStringLiteral("s"), stockOf(i));
+                insert.execute();
+            }
+        });
+        end();
+    }
+    const auto median = [](QList<double> runs) {
+        std::sort(runs.begin(), runs.end());
+        return runs[runs.size() / 2];
+    };
+    std::printf("warehouse work\n");
+    compared("  1,000 scans of stock codes into a new voucher", median(scans), median(bares));
+    std::printf("  %.0f scans per second\n", kScans / median(scans));
+
+    // The stock import's preview: the file read, every row converted, the
+    // codes there are read once, the window built.
+    QTemporaryDir files;
+    const QString sheet = files.filePath(QStringLiteral("stoklar.csv"));
+    {
+        QFile file(sheet);
+        file.open(QIODevice::WriteOnly);
+        for (int i = 0; i < 10000; ++i) {
+            const QString code = i % 2 == 0 ? codes[i] : QStringLiteral("YENI-%1").arg(i);
+            file.write(QStringLiteral("%1;Ürün %2;%3,50\r\n").arg(code).arg(i).arg(i % 500).toUtf8());
+        }
+    }
+    AppContext context;
+    context.dm = &dm;
+    context.programFolder = files.path();
+    int previewed = 0;
+    ui::Dialogs::setFileHandler([&](const ui::FileRequest&) { return sheet; });
+    ui::Dialogs::setDialogHandler([&](QDialog* d) {
+        if (auto* preview = qobject_cast<TFrm_Aktarim_Onizleme*>(d))
+            previewed = preview->view()->model()->rowCount();
+        return int(QDialog::Rejected);
+    });
+    QList<double> previews;
+    for (int round = 0; round < 3; ++round) {
+        TFrm_Stok_Excel window(context);
+        window.columnBox(QStringLiteral("STOK_KODU"))->setValue(1);
+        window.columnBox(QStringLiteral("STOK_ADI"))->setValue(2);
+        window.columnBox(QStringLiteral("SATIS_FIYAT"))->setValue(3);
+        window.lastRowBox()->setValue(10000);
+        previews << seconds([&] { window.bt_onizleClick(); });
+    }
+    ui::Dialogs::setFileHandler({});
+    ui::Dialogs::setDialogHandler({});
+    std::printf("%-58s %9.3f s  (%d rows shown)\n", "  import preview of 10,000 rows", median(previews), previewed);
+
+    // ZPL: the shipped 50 x 30 template over 1,000 labels of stock columns.
+    QList<QHash<QString, QVariant>> labels;
+    {
+        db::Query stock(dm.IBDatabase, dm.Tr_List,
+                        QStringLiteral("select first 1000 stok_kodu, stok_adi, barkod, satis_fiyat from stok"));
+        stock.open();
+        while (stock.next()) {
+            labels << QHash<QString, QVariant>{{QStringLiteral("STOK_KODU"), stock.value(0)},
+                                               {QStringLiteral("STOK_ADI"), stock.value(1)},
+                                               {QStringLiteral("BARKOD"), stock.value(2)},
+                                               {QStringLiteral("SATIS_FIYAT"), stock.value(3)},
+                                               {QStringLiteral("BASIM_ADEDI"), 2}};
+        }
+    }
+    QFile zplTemplate(QStringLiteral(KESIF_SOURCE_DIR "/reports/templates/Barkod/Etiket_50x30.zpl"));
+    zplTemplate.open(QIODevice::ReadOnly);
+    const QString templateText = QString::fromUtf8(zplTemplate.readAll());
+    zpl::Labels out;
+    timed("  ZPL for 1,000 labels (2 copies each)", [&] { out = zpl::fill(templateText, labels, nullptr); });
+    std::printf("    %d labels, %lld prints, %lld bytes\n", out.labels, static_cast<long long>(out.copies),
+                static_cast<long long>(out.text.size()));
+}
+
 // The stock list's grid over every stock: reading it with and without the
 // pictures and notes in its rows, a typed letter no stock code starts with,
 // the "Ürün Adı" header's filter values; and the voucher's account box over
@@ -1024,6 +1156,12 @@ int main(int argc, char** argv)
     TFrm_DataModule dm;
     dm.connectCompany(settings, QStringLiteral("BENCH"));
     topUp(dm, argValue(args, QStringLiteral("--accounts"), 20000));
+    if (args.contains(QStringLiteral("--warehouse-work"))) {
+        benchWarehouseWork(dm, stocks);
+        dm.IBDatabase->close();
+        db::Engine::shutdown();
+        return 0;
+    }
     if (args.contains(QStringLiteral("--draft-callers"))) {
         benchDraftCallers(dm, stocks);
         dm.IBDatabase->close();
