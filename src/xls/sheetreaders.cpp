@@ -3,6 +3,8 @@
 #include "core/codepage1254.h"
 
 #include <QDataStream>
+
+#include <algorithm>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -496,6 +498,26 @@ QByteArray serializeSheet(const XlsSheet& sheet)
     return bytes;
 }
 
+namespace {
+
+// Whether the value the stream holds next is one a cell may hold (a text,
+// a number, a date or time, a yes/no, nothing), looked at without reading it.
+bool plainValueFollows(QDataStream& in)
+{
+    QIODevice* device = in.device();
+    const qint64 at = device->pos();
+    quint32 type = 0;
+    in >> type;
+    const bool plain = in.status() == QDataStream::Ok
+        && (type == QMetaType::UnknownType || type == QMetaType::QString || type == QMetaType::Double
+            || type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Bool
+            || type == QMetaType::QDate || type == QMetaType::QTime || type == QMetaType::QDateTime);
+    device->seek(at);
+    return plain;
+}
+
+} // namespace
+
 std::optional<XlsSheet> deserializeSheet(const QByteArray& bytes)
 {
     QDataStream in(bytes);
@@ -510,16 +532,24 @@ std::optional<XlsSheet> deserializeSheet(const QByteArray& bytes)
         return std::nullopt;
     sheet.rowCount = rows;
     sheet.columnCount = columns;
-    sheet.cells.resize(qsizetype(rows) * columns);
-    for (XlsCell& cell : sheet.cells) {
+    // Read as they come: a cell takes at least a few bytes, so what the
+    // header claims reserves no more than the bytes could hold.
+    const qint64 cells = qint64(rows) * columns;
+    sheet.cells.reserve(qsizetype(std::min<qint64>(cells, bytes.size() / 4)));
+    for (qint64 i = 0; i < cells; ++i) {
         quint8 type = 0;
-        in >> type >> cell.value;
-        if (type > quint8(XlsCell::Type::Time))
+        XlsCell cell;
+        in >> type;
+        // Only the values a cell holds: a container would be sized by
+        // whatever count the bytes claim before they are read.
+        if (!plainValueFollows(in))
+            return std::nullopt;
+        in >> cell.value;
+        if (in.status() != QDataStream::Ok || type > quint8(XlsCell::Type::Time))
             return std::nullopt;
         cell.type = XlsCell::Type(type);
+        sheet.cells.append(std::move(cell));
     }
-    if (in.status() != QDataStream::Ok)
-        return std::nullopt;
     return sheet;
 }
 
