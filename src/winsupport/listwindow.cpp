@@ -74,7 +74,8 @@ QTabWidget* ListWindow::putListOnPage(const QString& caption)
 {
     auto* pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("PageControl"));
-    m_layout->replaceWidget(m_panel, pages);
+    // The layout's item of the panel comes back to be deleted here.
+    delete m_layout->replaceWidget(m_panel, pages);
     pages->addTab(m_panel, caption);
     m_layout->setStretchFactor(pages, 1);
     return pages;
