@@ -180,7 +180,10 @@ std::optional<ImportSheet> CardImportWindow::readSheet(ImportBusyCursor& busy)
     if (path.isEmpty())
         return std::nullopt;
     busy.resume();
-    ImportSheet sheet = ImportSheet::read(path);
+    std::optional<ImportSheet> read = ImportSheet::read(path, this);
+    if (!read)
+        return std::nullopt;  // stopped while it was read
+    ImportSheet& sheet = *read;
     // Rows past the file's last one would make blank cards.
     if (last > sheet.rowCount()) {
         busy.pause();
@@ -192,7 +195,7 @@ std::optional<ImportSheet> CardImportWindow::readSheet(ImportBusyCursor& busy)
         return std::nullopt;
     }
     m_choices->store();
-    return sheet;
+    return read;
 }
 
 void CardImportWindow::bt_aktarClick()

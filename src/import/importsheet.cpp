@@ -8,6 +8,10 @@
 #include "ui/dialogs.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -18,6 +22,8 @@ namespace kesif {
 namespace {
 
 constexpr int kMaxColumn = 16384;
+// How long reading a file may take before its window shows.
+constexpr int kReadingShowsAfterMs = 400;
 
 QString where(int row, int column, const QString& caption)
 {
@@ -61,11 +67,42 @@ QString chooseImportFile(QWidget* parent, int rowNumber)
         parent, QString(), QStringLiteral("Excel ve CSV Dosyaları (*.xls *.xlsx *.csv);;Tüm Dosyalar (*)"));
 }
 
-ImportSheet ImportSheet::read(const QString& path)
+std::optional<ImportSheet> ImportSheet::read(const QString& path, QWidget* parent)
 {
     QString error;
     QString details;
-    std::optional<xls::XlsSheet> sheet = xls::SpreadsheetFile::readFirstSheet(path, &error, &details);
+    std::optional<xls::XlsSheet> sheet;
+    std::atomic<bool> stop{false};
+    // The reader is waited for on a thread of its own; the window stays
+    // alive and, once the wait is noticeable, offers to stop it.
+    std::unique_ptr<QThread> worker(QThread::create(
+        [&] { sheet = xls::SpreadsheetFile::readFirstSheet(path, &error, &details, &stop); }));
+    QProgressDialog progress(QStringLiteral("Dosya okunuyor..."), QStringLiteral("İptal"), 0, 0, parent);
+    progress.setObjectName(QStringLiteral("dlg_dosya_okunuyor"));
+    progress.setWindowTitle(QStringLiteral("Excel'den Veri Al"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.reset();
+    QObject::connect(&progress, &QProgressDialog::canceled, [&stop] { stop = true; });
+    QEventLoop wait;
+    QObject::connect(worker.get(), &QThread::finished, &wait, &QEventLoop::quit);
+    QTimer later;
+    later.setSingleShot(true);
+    QObject::connect(&later, &QTimer::timeout, &wait, &QEventLoop::quit);
+    later.start(kReadingShowsAfterMs);
+    worker->start();
+    // A moment with the window's own input held back, then the window with "İptal".
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!worker->isFinished()) {
+        progress.setValue(0);
+        progress.show();
+        wait.exec();
+    }
+    worker->wait();
+    later.stop();
+    progress.hide();
+    if (stop)
+        return std::nullopt;
     if (!sheet)
         throw ImportError(error + QStringLiteral("\nHiçbir kayıt aktarılmadı."), details);
     return ImportSheet(std::move(*sheet));

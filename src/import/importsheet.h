@@ -33,10 +33,12 @@ public:
 class ImportSheet
 {
 public:
-    // Reads the file (in the reader process); throws ImportError with
-    // "Dosya okunamadı: ..." when it cannot be read or is damaged (what the
-    // reader found under the details).
-    static ImportSheet read(const QString& path);
+    // Reads the file (in the reader process, waited for off the window
+    // thread: after a moment a window "Dosya okunuyor..." with "İptal" shows
+    // over parent); nothing when the user stopped it there. Throws
+    // ImportError with "Dosya okunamadı: ..." when it cannot be read or is
+    // damaged (what the reader found under the details).
+    static std::optional<ImportSheet> read(const QString& path, QWidget* parent = nullptr);
     explicit ImportSheet(xls::XlsSheet sheet) : m_sheet(std::move(sheet)) {}
 
     int rowCount() const { return m_sheet.rowCount; }

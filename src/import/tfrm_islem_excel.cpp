@@ -116,8 +116,9 @@ std::optional<ImportSheet> TFrm_Islem_Excel::readSheet()
     if (path.isEmpty())
         return std::nullopt;
     ImportBusyCursor busy;
-    ImportSheet sheet = ImportSheet::read(path);
-    m_choices->store();
+    std::optional<ImportSheet> sheet = ImportSheet::read(path, this);
+    if (sheet)
+        m_choices->store();
     return sheet;
 }
 

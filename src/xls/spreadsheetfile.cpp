@@ -45,7 +45,8 @@ void SpreadsheetFile::setReaderProgram(const QString& path)
     readerOverride() = path;
 }
 
-std::optional<XlsSheet> SpreadsheetFile::readFirstSheet(const QString& path, QString* error, QString* details)
+std::optional<XlsSheet> SpreadsheetFile::readFirstSheet(const QString& path, QString* error, QString* details,
+                                                        const std::atomic<bool>* stop)
 {
     if (!QFileInfo(path).isFile())
         return unreadable(error, path, QStringLiteral("Dosya bulunamadı."));
@@ -59,16 +60,24 @@ std::optional<XlsSheet> SpreadsheetFile::readFirstSheet(const QString& path, QSt
     QByteArray output;
     QElapsedTimer clock;
     clock.start();
+    const auto end = [&](const QString& reason) {
+        reader.kill();
+        reader.waitForFinished();
+        return unreadable(error, path, reason);
+    };
     while (reader.state() != QProcess::NotRunning) {
-        if (clock.elapsed() > TimeoutMs) {
-            reader.kill();
-            reader.waitForFinished();
-            return unreadable(error, path, QStringLiteral("Dosyanın okunması çok uzun sürdü."));
-        }
+        if (stop && stop->load())
+            return end(QStringLiteral("Dosyanın okunması durduruldu."));
+        if (clock.elapsed() > TimeoutMs)
+            return end(QStringLiteral("Dosyanın okunması çok uzun sürdü."));
         reader.waitForReadyRead(100);
         output += reader.readAllStandardOutput();
+        if (output.size() > MaxOutputBytes)
+            return end(QStringLiteral("Dosya içeri alınamayacak kadar büyük."));
     }
     output += reader.readAllStandardOutput();
+    if (output.size() > MaxOutputBytes)
+        return unreadable(error, path, QStringLiteral("Dosya içeri alınamayacak kadar büyük."));
     const QString message = QString::fromUtf8(reader.readAllStandardError()).trimmed();
     if (reader.exitStatus() != QProcess::NormalExit)
         return unreadable(error, path, QStringLiteral("Dosya bozuk ya da desteklenmeyen biçimde."));

@@ -8,12 +8,15 @@
 #include "shellfixture.h"
 #include "sheetfixtures.h"
 #include "ui/treelist.h"
+#include "xls/spreadsheetfile.h"
 #include "xls/xlstablewriter.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QProgressDialog>
 #include <QSpinBox>
@@ -536,6 +539,45 @@ private slots:
         QCOMPARE(lines->rowCount(), 2);
         QCOMPARE(lines->value(1, lines->fieldIndex(QStringLiteral("MIKTAR"))).value<Decimal>().toDouble(), 2.5);
         dm().Tr_Edit->rollback();
+    }
+
+    // A file whose reading takes long: after a moment "Dosya okunuyor..."
+    // shows with "İptal", the window meanwhile alive; "İptal" ends the reader
+    // and the import with nothing written and no error box.
+    void slowReadingStopped()
+    {
+        const QString slowReader = file(QStringLiteral("yavas-okuyucu"));
+        {
+            QFile script(slowReader);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nsleep 60\n");
+        }
+        QFile::setPermissions(slowReader, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString reader = xls::SpreadsheetFile::readerProgram();
+        xls::SpreadsheetFile::setReaderProgram(slowReader);
+        const auto restore = qScopeGuard([reader] { xls::SpreadsheetFile::setReaderProgram(reader); });
+        TFrm_Stok_Excel window(m_shell->context);
+        window.show();
+        bool shown = false;
+        QTimer stopper;
+        connect(&stopper, &QTimer::timeout, &window, [&] {
+            auto* progress = window.findChild<QProgressDialog*>(QStringLiteral("dlg_dosya_okunuyor"));
+            if (progress && progress->isVisible() && !shown) {
+                shown = true;
+                progress->findChild<QPushButton*>()->click();
+            }
+        });
+        stopper.start(50);
+        QElapsedTimer clock;
+        clock.start();
+        runCardImport(window, {{QStringLiteral("STOK_KODU"), 1}}, 2, 4, file(QStringLiteral("stoklar.xls")));
+        stopper.stop();
+        QVERIFY(shown);
+        // Well before the reader's own minute is over.
+        QVERIFY(clock.elapsed() < 30000);
+        QCOMPARE(m_shell->dialogs.count(), 0);
+        QVERIFY(window.isVisible());
+        QCOMPARE(committed(QStringLiteral("select count(*) from stok")).toInt(), 0);
     }
 };
 
