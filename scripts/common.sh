@@ -59,7 +59,8 @@ setup_shared_lock() {
 }
 
 build() {
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # shellcheck disable=SC2086 # KESIF_CMAKE_ARGS holds several arguments
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${KESIF_CMAKE_ARGS:-} >/dev/null
   cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
 

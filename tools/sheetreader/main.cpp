@@ -25,7 +25,12 @@ void bound(int resource, rlim_t limit)
 
 int main(int argc, char** argv)
 {
+#if !defined(__SANITIZE_ADDRESS__)
+    // (AddressSanitizer reserves terabytes of address space for itself: a
+    // sanitizer build of the reader runs without this bound, the reader's own
+    // bounds on cells and bytes still hold.)
     bound(RLIMIT_AS, rlim_t(2048) * 1024 * 1024);
+#endif
     bound(RLIMIT_CPU, 120);
     bound(RLIMIT_CORE, 0);
     QCoreApplication app(argc, argv);
