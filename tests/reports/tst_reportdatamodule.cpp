@@ -477,7 +477,10 @@ private slots:
         auto lines = stocks();
         module.bind(QStringLiteral("Fr_Rapor_Ust"), lines.get());
         QStringList items;
-        QTimer::singleShot(200, [&items] {
+        // Looked for until the preview shows: building the pages may take a
+        // while on a loaded machine.
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, &closer, [&items, &closer] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (!w->inherits("LimeReport::PreviewReportWindow") || !w->isVisible())
                     continue;
@@ -486,8 +489,10 @@ private slots:
                         items << a->text();
                 }
                 w->close();
+                closer.stop();
             }
         });
+        closer.start(100);
         QVERIFY(module.print(templateFile(QStringLiteral("StokFis.lrxml"))));
         QCOMPARE(items, (QStringList{QStringLiteral("Resim (PNG)..."), QStringLiteral("Resim (JPEG)..."),
                                      QStringLiteral("Resim (BMP)..."), QStringLiteral("Resim (TIFF)..."),
