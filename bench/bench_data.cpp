@@ -63,6 +63,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 
 using namespace kesif;
@@ -570,6 +571,30 @@ void topUp(TFrm_DataModule& dm, int accounts)
 // a burst repainted at the end. Next to them the statements the program runs
 // for a line, prepared once and run bare, and the same 1,000 inserts alone
 // through one prepared statement. Each on a voucher of its own, rolled back.
+// The middle of the runs.
+double median(QList<double> runs)
+{
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+// The database's own time for count exit lines of the voucher, the i-th of
+// stockOf(i): one prepared insert each, nothing read back.
+double bareLineInserts(TFrm_DataModule& dm, const QVariant& voucher, int count,
+                       const std::function<qint64(int)>& stockOf)
+{
+    return seconds([&] {
+        db::Query insert(dm.IBDatabase, dm.Tr_Edit,
+                         QStringLiteral("insert into islem_satir (id, islem_id, stok_id, giris_cikis, depo_id, miktar, "
+                                        "fiyat) values (gen_id(gen_islem_satir_id, 1), :h, :s, 2, 1, 1, 12.25)"));
+        for (int i = 0; i < count; ++i) {
+            insert.bind(QStringLiteral("h"), voucher);
+            insert.bind(QStringLiteral("s"), stockOf(i));
+            insert.execute();
+        }
+    });
+}
+
 void benchLineEntry(TFrm_DataModule& dm, int stocks)
 {
     constexpr int kLines = 1000;
@@ -716,10 +741,6 @@ void benchLineEntry(TFrm_DataModule& dm, int stocks)
         statementRuns << programStatements();
         bares << bareInserts();
     }
-    const auto median = [](QList<double> runs) {
-        std::sort(runs.begin(), runs.end());
-        return runs[runs.size() / 2];
-    };
     const double eachLine = median(eachLines);
     const double eachLinePainting = median(eachLinePaintings);
     const double burst = median(bursts);
@@ -810,16 +831,7 @@ void benchDraftCallers(TFrm_DataModule& dm, int stocks)
     const auto bare = [&] {
         start();
         const QVariant h = islem->value(QStringLiteral("ID"));
-        const double t = seconds([&] {
-            db::Query insert(dm.IBDatabase, dm.Tr_Edit,
-                             QStringLiteral("insert into islem_satir (id, islem_id, stok_id, giris_cikis, depo_id, miktar, "
-                                            "fiyat) values (gen_id(gen_islem_satir_id, 1), :h, :s, 2, 1, 1, 12.25)"));
-            for (int i = 0; i < kLines; ++i) {
-                insert.bind(QStringLiteral("h"), h);
-                insert.bind(QStringLiteral("s"), stockOf(i));
-                insert.execute();
-            }
-        });
+        const double t = bareLineInserts(dm, h, kLines, stockOf);
         end();
         return t;
     };
@@ -867,10 +879,6 @@ void benchDraftCallers(TFrm_DataModule& dm, int stocks)
     }
     ui::Dialogs::setFileHandler({});
     ui::Dialogs::setMessageHandler({});
-    const auto median = [](QList<double> runs) {
-        std::sort(runs.begin(), runs.end());
-        return runs[runs.size() / 2];
-    };
     std::printf("1,000 voucher lines through the voucher draft\n");
     compared("  picker: a command per line", median(pickers), median(bares));
     compared("  import or \"Aktar >>\": one command, header and lines", median(commands), median(bares));
@@ -927,22 +935,9 @@ void benchWarehouseWork(TFrm_DataModule& dm, int stocks)
         end();
         draft.startNew(header);
         const QVariant h = dm.Tbl_Islem->value(QStringLiteral("ID"));
-        bares << seconds([&] {
-            db::Query insert(dm.IBDatabase, dm.Tr_Edit,
-                             QStringLiteral("insert into islem_satir (id, islem_id, stok_id, giris_cikis, depo_id, miktar, "
-                                            "fiyat) values (gen_id(gen_islem_satir_id, 1), :h, :s, 2, 1, 1, 12.25)"));
-            for (int i = 0; i < kScans; ++i) {
-                insert.bind(QStringLiteral("h"), h);
-                insert.bind(QStringLiteral("s"), stockOf(i));
-                insert.execute();
-            }
-        });
+        bares << bareLineInserts(dm, h, kScans, stockOf);
         end();
     }
-    const auto median = [](QList<double> runs) {
-        std::sort(runs.begin(), runs.end());
-        return runs[runs.size() / 2];
-    };
     std::printf("warehouse work\n");
     compared("  1,000 scans of stock codes into a new voucher", median(scans), median(bares));
     std::printf("  %.0f scans per second\n", kScans / median(scans));
