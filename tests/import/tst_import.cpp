@@ -91,6 +91,28 @@ class TestImport : public QObject
         window.findChild<QPushButton*>(QStringLiteral("bt_aktar"))->click();
     }
 
+    // "Aktarım Önizleme" when it opens: its counts and its rows (cells joined
+    // by "|") are taken, then "Excel'den Aktar" is clicked.
+    void onPreviewWrite(QString* counts, QStringList* rows = nullptr)
+    {
+        m_shell->dialogs.onDialog([counts, rows](QDialog* d) {
+            auto* preview = qobject_cast<TFrm_Aktarim_Onizleme*>(d);
+            if (!preview)
+                return int(QDialog::Rejected);
+            preview->show();
+            *counts = preview->countsLabel()->text();
+            QAbstractItemModel* model = preview->view()->model();
+            for (int r = 0; rows && r < model->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < model->columnCount(); ++c)
+                    cells << model->index(r, c).data().toString();
+                *rows << cells.join(u'|');
+            }
+            clickButton(preview, "bt_aktar");
+            return preview->result();
+        });
+    }
+
     // A group to import into: "Bağlantı" with the key 7.
     // A new estimate in edit, its lines open: where estimate lines are imported to.
     void startEstimate()
@@ -425,22 +447,7 @@ private slots:
         window.lastRowBox()->setValue(7);
         QStringList shown;
         QString counts;
-        m_shell->dialogs.onDialog([&](QDialog* d) {
-            auto* preview = qobject_cast<TFrm_Aktarim_Onizleme*>(d);
-            if (!preview)
-                return int(QDialog::Rejected);
-            preview->show();
-            counts = preview->countsLabel()->text();
-            QAbstractItemModel* model = preview->view()->model();
-            for (int r = 0; r < model->rowCount(); ++r) {
-                QStringList cells;
-                for (int c = 0; c < model->columnCount(); ++c)
-                    cells << model->index(r, c).data().toString();
-                shown << cells.join(u'|');
-            }
-            clickButton(preview, "bt_aktar");
-            return preview->result();
-        });
+        onPreviewWrite(&counts, &shown);
         m_shell->dialogs.fileAnswer(file(QStringLiteral("onizle.xls")));
         clickButton(&window, "bt_onizle");
         QCOMPARE(counts, QStringLiteral("Eklenecek: 3    Zaten var: 2    Atlanacak: 0    Hatalı: 1"));
@@ -523,15 +530,7 @@ private slots:
         window.show();
         window.lastRowBox()->setValue(4);
         QString counts;
-        m_shell->dialogs.onDialog([&](QDialog* d) {
-            auto* preview = qobject_cast<TFrm_Aktarim_Onizleme*>(d);
-            if (!preview)
-                return int(QDialog::Rejected);
-            preview->show();
-            counts = preview->countsLabel()->text();
-            clickButton(preview, "bt_aktar");
-            return preview->result();
-        });
+        onPreviewWrite(&counts);
         m_shell->dialogs.fileAnswer(file(QStringLiteral("satir.csv")));
         clickButton(&window, "bt_onizle");
         QCOMPARE(counts, QStringLiteral("Eklenecek: 2    Zaten var: 0    Atlanacak: 1    Hatalı: 1"));
