@@ -87,9 +87,7 @@ void ScanBox::read()
     palette.setColor(QPalette::WindowText, result.added ? QApplication::palette().color(QPalette::WindowText)
                                                         : QColor(Qt::red).darker(130));
     m_result->setPalette(palette);
-    if (result.added)
-        emit lineAdded();
-    else
+    if (!result.added)
         QApplication::beep();
 }
 

@@ -31,10 +31,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-signals:
-    // A scan added or raised a line.
-    void lineAdded();
-
 private:
     void read();
 
